@@ -1,0 +1,10 @@
+// Measuring and centring the shared text list.
+#pragma once
+
+namespace kit {
+
+void CountListLines();
+void MeasureList();
+void CenterListLines();
+
+}  // namespace kit

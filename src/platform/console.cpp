@@ -1,0 +1,251 @@
+// The text console over the 4000-byte screen buffer: window, attribute,
+// cursor, wrap and scroll, the key queue, speaker and delay. The same code
+// serves the real terminal and the test host; the host only presents.
+#include "platform/console.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+
+#include "platform/host.h"
+
+namespace platform {
+namespace {
+
+struct ConsoleState {
+  std::uint8_t cells[kScreenBytes];
+  TextWindow window{1, 1, kScreenColumns, kScreenRows};
+  std::uint8_t attr = 0x07;
+  int column = 1;  // absolute, 1-based; may lie outside the window
+  int row = 1;
+  std::deque<std::uint8_t> keys;
+  std::uint8_t videoMode = 3;
+  PointerVector vector = PointerVector::FromHost;
+  bool dirty = true;
+  int shownColumn = -1, shownRow = -1;
+  std::uint64_t lastPresent = 0;
+};
+
+ConsoleState& S() {
+  static ConsoleState state;
+  return state;
+}
+
+constexpr FarPointer kDriverEntry{0xC800, 0x0010};
+constexpr std::uint8_t kDriverFirstByte = 0x55;
+constexpr std::uint8_t kInterruptReturn = 0xCF;
+
+std::uint8_t* Cell(int column, int row) {
+  return S().cells + ((row - 1) * kScreenColumns + (column - 1)) * 2;
+}
+
+bool InsideWindow(int column, int row) {
+  const TextWindow& w = S().window;
+  return column >= w.left && column <= w.right && row >= w.top && row <= w.bottom;
+}
+
+void FillRow(int row, int from, int to, std::uint8_t attr) {
+  for (int c = from; c <= to; ++c) {
+    std::uint8_t* cell = Cell(c, row);
+    cell[0] = ' ';
+    cell[1] = attr;
+  }
+}
+
+// Moves the window's rows up by one and blanks its bottom row.
+void ScrollWindowUp() {
+  const TextWindow& w = S().window;
+  const std::size_t bytes = static_cast<std::size_t>(w.right - w.left + 1) * 2;
+  for (int r = w.top; r < w.bottom; ++r) std::memmove(Cell(w.left, r), Cell(w.left, r + 1), bytes);
+  FillRow(w.bottom, w.left, w.right, S().attr);
+}
+
+void NextRow() {
+  ConsoleState& s = S();
+  s.column = s.window.left;
+  if (s.row >= s.window.bottom) {
+    s.row = s.window.bottom;
+    ScrollWindowUp();
+  } else {
+    ++s.row;
+  }
+}
+
+// A write with the cursor outside the window (parked, or left behind by a
+// window change) starts from the nearest cell inside it.
+void BringCursorIntoWindow() {
+  ConsoleState& s = S();
+  s.column = std::clamp(s.column, s.window.left, s.window.right);
+  s.row = std::clamp(s.row, s.window.top, s.window.bottom);
+}
+
+void PutChar(std::uint8_t c) {
+  ConsoleState& s = S();
+  std::uint8_t* cell = Cell(s.column, s.row);
+  cell[0] = c;
+  cell[1] = s.attr;
+  if (++s.column > s.window.right) NextRow();
+}
+
+}  // namespace
+
+void ConsoleStartup() {
+  ConsoleState& s = S();
+  for (int r = 1; r <= kScreenRows; ++r) FillRow(r, 1, kScreenColumns, 0x07);
+  s.window = {1, 1, kScreenColumns, kScreenRows};
+  s.attr = 0x07;
+  s.column = s.row = 1;
+  s.keys.clear();
+  s.videoMode = 3;
+  s.vector = PointerVector::FromHost;
+  s.dirty = true;
+  s.lastPresent = 0;
+}
+
+void Window(int x1, int y1, int x2, int y2) {
+  if (x1 < 1 || y1 < 1 || x2 > kScreenColumns || y2 > kScreenRows || x1 > x2 || y1 > y2) return;
+  ConsoleState& s = S();
+  s.window = {x1, y1, x2, y2};
+  s.column = x1;
+  s.row = y1;
+}
+
+TextWindow CurrentWindow() { return S().window; }
+
+void ClrScr() {
+  ConsoleState& s = S();
+  for (int r = s.window.top; r <= s.window.bottom; ++r) FillRow(r, s.window.left, s.window.right, s.attr);
+  s.column = s.window.left;
+  s.row = s.window.top;
+  s.dirty = true;
+}
+
+void GotoXY(int x, int y) {
+  ConsoleState& s = S();
+  const int column = s.window.left + x - 1;
+  const int row = s.window.top + y - 1;
+  if (x < 1 || y < 1 || !InsideWindow(column, row)) return;
+  s.column = column;
+  s.row = row;
+}
+
+int WhereX() { return S().column - S().window.left + 1; }
+int WhereY() { return S().row - S().window.top + 1; }
+
+void TextColor(int c) {
+  const int low = c & 0xFF;
+  const std::uint8_t blink = low >= 16 ? 0x80 : 0;
+  S().attr = static_cast<std::uint8_t>((S().attr & 0x70) | (low & 0x0F) | blink);
+}
+
+void TextBackground(int c) {
+  S().attr = static_cast<std::uint8_t>((S().attr & 0x8F) | ((c & 0x07) << 4));
+}
+
+std::uint8_t TextAttr() { return S().attr; }
+void SetTextAttr(std::uint8_t attr) { S().attr = attr; }
+
+void Write(std::string_view text) {
+  if (text.empty()) return;
+  BringCursorIntoWindow();
+  for (char c : text) PutChar(static_cast<std::uint8_t>(c));
+  S().dirty = true;
+}
+
+void WriteChar(char c) { Write(std::string_view(&c, 1)); }
+
+void WriteLn() {
+  BringCursorIntoWindow();
+  NextRow();
+  S().dirty = true;
+}
+
+bool KeyPressed() {
+  ConsoleState& s = S();
+  if (!s.keys.empty()) return true;
+  PresentScreen();
+  CurrentHost().PollInput(s.keys, 0);
+  return !s.keys.empty();
+}
+
+std::uint8_t ReadKey() {
+  ConsoleState& s = S();
+  while (s.keys.empty()) {
+    PresentScreen();
+    CurrentHost().PollInput(s.keys, -1);
+  }
+  const std::uint8_t key = s.keys.front();
+  s.keys.pop_front();
+  return key;
+}
+
+std::size_t QueuedKeys() { return S().keys.size(); }
+
+void Sound(int hz) { CurrentHost().ToneOn(hz); }
+void NoSound() { CurrentHost().ToneOff(); }
+
+void Delay(int ms) {
+  if (ms <= 0) return;
+  PresentScreen();
+  CurrentHost().SleepMs(ms);
+}
+
+void SetCursorPosition(int row, int column) {
+  S().row = row + 1;
+  S().column = column + 1;
+}
+
+std::uint8_t VideoModeByte() { return S().videoMode; }
+void SetVideoModeByte(std::uint8_t mode) { S().videoMode = mode; }
+
+std::uint8_t* ScreenMemory(std::uint16_t segment) {
+  if (segment != kColorSegment && segment != kMonoSegment) return nullptr;
+  S().dirty = true;  // whoever asks for the memory may write to it
+  return S().cells;
+}
+
+FarPointer GetInterruptVector(int number) {
+  if (number != 0x33) return {0, 0};
+  switch (S().vector) {
+    case PointerVector::Null:
+      return {0, 0};
+    case PointerVector::InterruptReturn:
+      return kDriverEntry;
+    case PointerVector::FromHost:
+      break;
+  }
+  return CurrentHost().PointerDriverPresent() ? kDriverEntry : FarPointer{0, 0};
+}
+
+std::uint8_t PeekByte(FarPointer address) {
+  if (address.segment == kDriverEntry.segment && address.offset == kDriverEntry.offset) {
+    return S().vector == PointerVector::InterruptReturn ? kInterruptReturn : kDriverFirstByte;
+  }
+  return 0;
+}
+
+void PointerInterrupt(std::uint16_t regs[4]) {
+  PresentScreen();
+  CurrentHost().PointerService(regs);
+}
+
+void SetPointerVector(PointerVector kind) { S().vector = kind; }
+
+void PresentScreen() {
+  ConsoleState& s = S();
+  if (!s.dirty && s.column == s.shownColumn && s.row == s.shownRow) return;
+  Host& host = CurrentHost();
+  host.Present(ScreenView{s.cells, s.column - 1, s.row - 1});
+  s.dirty = false;
+  s.shownColumn = s.column;
+  s.shownRow = s.row;
+  s.lastPresent = host.NowMs();
+}
+
+void BusyTick() {
+  ConsoleState& s = S();
+  if (!s.dirty) return;
+  if (CurrentHost().NowMs() - s.lastPresent >= 16) PresentScreen();
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+// The emulated 80 x 25 text console: screen memory, the current window and
+// text attribute, the cursor, keyboard, speaker and delay.
+// Coordinates are 1-based: columns 1..80, rows 1..25. The window is always a
+// valid rectangle on the screen; the cursor may lie outside it (parked).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+constexpr std::size_t kScreenBytes = kScreenColumns * kScreenRows * 2;  // 4000
+
+constexpr std::uint16_t kColorSegment = 0xB800;
+constexpr std::uint16_t kMonoSegment = 0xB000;
+
+struct TextWindow {
+  int left, top, right, bottom;  // screen columns and rows, inclusive
+};
+
+// Resets the console to its start state: whole-screen window, attribute 7,
+// cursor at the top-left, screen blank, key queue empty.
+void ConsoleStartup();
+
+// Set window: ignored when invalid; on success the cursor goes to its top-left.
+void Window(int x1, int y1, int x2, int y2);
+TextWindow CurrentWindow();
+// Fills the window with blanks in the current attribute; cursor to its top-left.
+void ClrScr();
+// Window-relative; ignored when the cell lies outside the window.
+void GotoXY(int x, int y);
+// Window-relative cursor position; may lie outside the window.
+int WhereX();
+int WhereY();
+
+// Foreground = low four bits of c; c >= 16 also sets blink.
+void TextColor(int c);
+// Background = low three bits of c.
+void TextBackground(int c);
+std::uint8_t TextAttr();
+void SetTextAttr(std::uint8_t attr);
+
+// Writes at the cursor in the current attribute, every byte as its glyph;
+// wraps at the window's right edge and scrolls the window at its bottom.
+void Write(std::string_view text);
+void WriteChar(char c);
+void WriteLn();
+
+// Keyboard: extended keys arrive as 0, then the scan code.
+bool KeyPressed();
+std::uint8_t ReadKey();
+
+void Sound(int hz);
+void NoSound();
+void Delay(int ms);
+
+// BIOS video service 2 on page 0, row and column counted from 0: moves the
+// hardware cursor, which row 25 hides below the screen.
+void SetCursorPosition(int row, int column);
+
+// The video mode byte at 0040:0049 (7 = monochrome adapter).
+std::uint8_t VideoModeByte();
+void SetVideoModeByte(std::uint8_t mode);
+
+// The 4000 bytes of text screen memory at a video segment (0xB800 or 0xB000).
+// Any other segment gives nullptr.
+std::uint8_t* ScreenMemory(std::uint16_t segment);
+
+// Interrupt vector 0x33 and the byte at an address, enough for the pointer
+// driver test: a null vector, or one pointing at an interrupt return (0xCF),
+// means no driver.
+struct FarPointer {
+  std::uint16_t segment;
+  std::uint16_t offset;
+};
+FarPointer GetInterruptVector(int number);
+std::uint8_t PeekByte(FarPointer address);
+// Calls the pointer driver (interrupt 0x33) with AX, BX, CX, DX.
+void PointerInterrupt(std::uint16_t regs[4]);
+
+// Tests may force what vector 0x33 holds.
+enum class PointerVector { FromHost, Null, InterruptReturn };
+void SetPointerVector(PointerVector kind);
+
+// Keys read from the host and not yet taken by ReadKey.
+std::size_t QueuedKeys();
+
+// Shows the screen on the host now if anything changed since it was last shown.
+void PresentScreen();
+// Cheap call for long work: shows pending changes at most every 16 ms.
+void BusyTick();
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+// The disk operating system services: text files with I/O results, the
+// printer device, running programs, the environment, file search, the memory
+// pool and halting.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/fixed_string.h"
+
+namespace platform {
+
+// A text file read line by line through a buffer. A line ends at CR, CR LF or
+// a lone LF; Ctrl-Z (26) ends the file. Tabs expand to the next multiple of
+// 8 columns. A line that is valid UTF-8 with at least one byte of 0x80 or
+// more is decoded into code page 437 characters; any other line is taken as
+// code page 437 bytes.
+struct TextFile {
+  TextFile();
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  std::string name;
+  int fd = -1;
+  struct Buffer;
+  std::unique_ptr<Buffer> buffer;
+};
+
+// I/O error codes, as the old system numbered them.
+constexpr int kIoFileNotFound = 2;
+constexpr int kIoAccessDenied = 5;
+constexpr int kIoFileNotOpen = 103;
+
+// Names the file; nothing is opened.
+void AssignFile(TextFile& f, std::string_view name);
+// Opens for reading at the start (closing first when open). Only regular
+// files open; the outcome is in IoResult. DOS names work: '\' is '/', and a
+// name that does not exist as written is matched case-blind.
+void ResetFile(TextFile& f);
+bool IsOpen(const TextFile& f);
+// The last I/O error code, reset to 0.
+int IoResult();
+// Reads the next line, at most `max` characters, into `out`; the rest of the
+// line is skipped. At the end of the file it yields an empty line.
+void ReadLine(TextFile& f, std::size_t max, std::string& out);
+template <std::size_t N>
+void ReadLine(TextFile& f, FixedString<N>& out);
+// Reads the next line as its original bytes (no decoding, no tab expansion),
+// at most `max` bytes; the rest of the line is skipped.
+void ReadLineBytes(TextFile& f, std::size_t max, std::string& out);
+// Skips the next line without keeping any of it.
+void SkipLine(TextFile& f);
+// True at the physical end or when the next character is Ctrl-Z.
+bool AtEof(TextFile& f);
+// The byte offset of the next line to be read, and a move back to one.
+std::uint64_t FilePosition(const TextFile& f);
+void SeekFile(TextFile& f, std::uint64_t position);
+void CloseFile(TextFile& f);
+
+// Resolves a DOS-style name to an existing path: '\' as '/', then case-blind
+// per component where the name does not exist as written. Unchanged when
+// nothing matches.
+std::string ResolveDosName(std::string_view name);
+
+// The printer device: opened once at start-up; each job is one copy.
+void PrinterStartup();
+bool PrinterBeginJob();
+bool PrinterWrite(std::string_view text);
+bool PrinterWriteLn();
+// Ends the job; false with a reason when the printer refused it.
+bool PrinterEndJob(std::string& reason);
+
+// Swapping interrupt vectors has nothing to swap on this platform; it is
+// counted so that callers can be checked.
+void SwapVectors();
+int SwapVectorsCount();
+// Runs the program file; the tail, when not empty, is its one argument.
+// Returns 0 when the program was started.
+int Exec(const std::string& path, const std::string& tail);
+
+std::string GetEnv(std::string_view name);
+// Tries the name as it is, then each directory of the ':'-separated list;
+// only a regular file matches. Returns the name found, or empty.
+std::string FSearch(std::string_view name, std::string_view list);
+
+// The memory pool: 42000 bytes in all.
+constexpr std::size_t kPoolBytes = 42000;
+// A block of `size` bytes, or nullptr when the pool cannot supply it.
+void* GetMem(std::size_t size);
+void FreeMem(void* block, std::size_t size);
+std::size_t PoolBytesInUse();
+void PoolReset();
+
+// Ends the program with the exit code; the terminal is restored first.
+[[noreturn]] void Halt(int code);
+
+template <std::size_t N>
+void ReadLine(TextFile& f, FixedString<N>& out) {
+  thread_local std::string line;
+  ReadLine(f, N, line);
+  out.assign(line);
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+// The real host: the terminal through ncursesw, the speaker through the
+// audio device, the printer through the spooler, programs through the
+// operating system.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/host.h"
+
+namespace platform {
+
+// Takes over the terminal. Returns nullptr, with a message for the user in
+// `error`, when standard input and output are not a usable terminal.
+std::unique_ptr<Host> CreateTerminalHost(std::string& error);
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+// The book shell's program-wide variables.
+#include "shell/state.h"
+
+namespace shell {
+
+BookConfigRecord BookConfig;
+LineWindowRecord LineWindow;
+std::uint8_t FirstScreenPending = 0;
+platform::TextFile ChapterFile;
+FixedString<255> WorkLine;
+std::int16_t SelectedEntry = 0;
+std::uint16_t AutoScrollDelay = 0;
+std::int16_t searchShowFrom = 0;
+std::int16_t searchShowAfter = 0;
+
+void ResetShellState() {
+  BookConfig = {};
+  LineWindow = {};
+  FirstScreenPending = 0;
+  platform::CloseFile(ChapterFile);
+  platform::IoResult();
+  ChapterFile.name.clear();
+  WorkLine.clear();
+  SelectedEntry = 0;
+  AutoScrollDelay = 0;
+  searchShowFrom = 0;
+  searchShowAfter = 0;
+}
+
+}  // namespace shell

@@ -1,0 +1,70 @@
+// The book shell's program-wide state: the book record, the chapter's line
+// window, the one text file and the scratch line.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "platform/dos.h"
+#include "platform/fixed_string.h"
+#include "platform/one_based.h"
+
+namespace shell {
+
+using platform::FixedString;
+
+struct BookConfigRecord {
+  platform::OneBased<FixedString<76>, 3> titles;
+  bool centerEntries = false;
+  std::uint8_t entryCount = 0;
+  platform::OneBased<FixedString<76>, 46> entries;
+  platform::OneBased<FixedString<12>, 45> fileNames;
+};
+
+// One window slot: a length byte and 80 characters, 81 bytes.
+struct LineSlot {
+  std::uint8_t length;
+  char chars[80];
+
+  std::string_view view() const { return {chars, length}; }
+  void assign(std::string_view s) {
+    length = static_cast<std::uint8_t>(std::min<std::size_t>(s.size(), 80));
+    std::memcpy(chars, s.data(), length);
+  }
+};
+static_assert(sizeof(LineSlot) == 81);
+
+constexpr int kWindowSlots = 400;
+constexpr std::size_t kLineBlockBytes = kWindowSlots * sizeof(LineSlot);  // 32400
+constexpr std::int16_t OpenEndMark = 30000;
+
+// The run of 400 consecutive chapter lines held in memory.
+// Chapter line numbers (fileLineAtEnd) are 64-bit, so any file size works.
+struct LineWindowRecord {
+  LineSlot* lines = nullptr;  // the 32400-byte block from the pool; slots 1 to 400
+  std::int16_t current = 0;
+  std::int16_t last = 0;
+  std::int64_t fileLineAtEnd = 0;
+  std::uint8_t moreBefore = 0;
+  std::uint8_t moreAfter = 0;
+  std::int16_t backShift = 0;
+
+  LineSlot& slot(int i) { return lines[i - 1]; }
+};
+
+extern BookConfigRecord BookConfig;
+extern LineWindowRecord LineWindow;
+extern std::uint8_t FirstScreenPending;
+extern platform::TextFile ChapterFile;
+extern FixedString<255> WorkLine;
+extern std::int16_t SelectedEntry;
+extern std::uint16_t AutoScrollDelay;
+extern std::int16_t searchShowFrom;
+extern std::int16_t searchShowAfter;
+
+// Tests: every shell variable back to zero, the chapter file closed.
+void ResetShellState();
+
+}  // namespace shell
