@@ -7,6 +7,7 @@ packages=(
   libncurses-dev ncurses-term libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tmux python3 python3-pyte
+  groff-base man-db
 )
 
 missing=()
