@@ -1,0 +1,100 @@
+// Reading the book's configuration file, "bbok.cfg", into the book record.
+// Lines are taken by their position: three titles, the sound and centring
+// options, 45 entry slots, then one file name for each entry found.
+#include "shell/config.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "kit/boxes.h"
+#include "kit/state.h"
+#include "platform/dos.h"
+#include "shell/state.h"
+
+namespace shell {
+namespace {
+
+constexpr int kEntrySlots = 45;
+constexpr std::size_t kFileNameLength = 12;
+constexpr std::size_t kNarrowestTitle = 4;
+
+// Puts the lines into the shared list, every later line empty.
+void SetListLines(std::initializer_list<std::string_view> texts) {
+  int i = 0;
+  for (std::string_view text : texts) kit::TextList.lines[++i] = text;
+  while (i < kit::TextList.lines.size()) kit::TextList.lines[++i].clear();
+}
+
+// Pads a title with blanks, one behind and then one in front in turn, so the
+// extra blank of an odd difference goes behind.
+void PadTitle(FixedString<76>& title, std::size_t width) {
+  while (title.size() < width) {
+    title.push_back(' ');
+    if (title.size() < width) title.push_front(' ');
+  }
+}
+
+void ReadTitles() {
+  std::size_t width = kNarrowestTitle;
+  for (int i = 1; i <= 3; ++i) {
+    platform::ReadLine(ChapterFile, WorkLine);
+    BookConfig.titles[i] = WorkLine.view();
+    width = std::max(width, BookConfig.titles[i].size());
+  }
+  for (int i = 1; i <= 3; ++i) PadTitle(BookConfig.titles[i], width);
+}
+
+// The option lines must match their literals exactly, case and blanks alike.
+void ReadOptions() {
+  platform::ReadLine(ChapterFile, WorkLine);
+  kit::SoundOn = WorkLine == "no sound" ? 0 : 1;
+  platform::ReadLine(ChapterFile, WorkLine);
+  BookConfig.centerEntries = WorkLine == "center";
+}
+
+// Every non-empty slot is the next entry; "QUIT" follows the last one.
+void ReadEntries() {
+  int count = 0;
+  for (int slot = 1; slot <= kEntrySlots; ++slot) {
+    platform::ReadLine(ChapterFile, WorkLine);
+    if (!WorkLine.empty()) BookConfig.entries[++count] = WorkLine.view();
+  }
+  BookConfig.entries[count + 1] = "QUIT";
+  BookConfig.entryCount = static_cast<std::uint8_t>(count + 1);
+}
+
+// File names are kept as the bytes written, so a name is opened as it stands
+// on the disk whatever its character set.
+void ReadFileNames() {
+  std::string name;
+  for (int k = 1; k < BookConfig.entryCount; ++k) {
+    platform::ReadLineBytes(ChapterFile, kFileNameLength, name);
+    BookConfig.fileNames[k] = name;
+  }
+}
+
+}  // namespace
+
+void OpenConfigFile() {
+  platform::AssignFile(ChapterFile, "bbok.cfg");
+  platform::ResetFile(ChapterFile);
+  if (platform::IoResult() == 0) return;
+  SetListLines({"Cannot find BOOK.CFG, an essential file.", "Press any key to return to DOS..."});
+  kit::ShowMessageBox(-1, 1);
+  kit::KitShutdown();
+}
+
+void LoadBookConfig() {
+  OpenConfigFile();
+  ReadTitles();
+  ReadOptions();
+  ReadEntries();
+  ReadFileNames();
+  platform::CloseFile(ChapterFile);
+  platform::IoResult();
+}
+
+}  // namespace shell
