@@ -101,9 +101,9 @@ void AskText(std::int16_t left, std::int16_t top) {
   TextList.lines[TextList.count] = " ";
   ShowListBox(left, top);
   BoxColors();
-  AnswerText = EditLine(static_cast<std::int16_t>(TextList.boxLeft + 2),
-                        static_cast<std::int16_t>(TextList.boxTop + TextList.count),
-                        TextList.width);
+  AnswerText =
+      EditLine(static_cast<std::int16_t>(TextList.boxLeft + 2),
+               static_cast<std::int16_t>(TextList.boxTop + TextList.count), TextList.width);
   PopScreen();
 }
 

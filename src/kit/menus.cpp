@@ -161,7 +161,9 @@ void ReadMenuKey(Layout layout) {
   if (LastKey == 0) LastKey = ScanToKey(platform::ReadKey());
 }
 
-bool IsMove(std::uint8_t key) { return key >= KeyPointerRight && key <= KeyPointerUp; }
+bool IsMove(std::uint8_t key) {
+  return key >= KeyPointerRight && key <= KeyPointerUp;
+}
 
 void RunMenu(Layout layout, std::int16_t left, std::int16_t top) {
   SetLayoutFlag(layout, 1);
@@ -179,11 +181,17 @@ void RunMenu(Layout layout, std::int16_t left, std::int16_t top) {
 
 }  // namespace
 
-void DrawTwoColumnBox(std::int16_t left, std::int16_t top) { DrawColumnBox(left, top, 2); }
+void DrawTwoColumnBox(std::int16_t left, std::int16_t top) {
+  DrawColumnBox(left, top, 2);
+}
 
-void DrawThreeColumnBox(std::int16_t left, std::int16_t top) { DrawColumnBox(left, top, 3); }
+void DrawThreeColumnBox(std::int16_t left, std::int16_t top) {
+  DrawColumnBox(left, top, 3);
+}
 
-void MenuOneColumn(std::int16_t left, std::int16_t top) { RunMenu(Layout::OneColumn, left, top); }
+void MenuOneColumn(std::int16_t left, std::int16_t top) {
+  RunMenu(Layout::OneColumn, left, top);
+}
 
 void MenuTwoColumns(std::int16_t left, std::int16_t top) {
   RunMenu(Layout::TwoColumns, left, top);
