@@ -45,7 +45,9 @@ bool IsOpen(const TextFile& f);
 // The last I/O error code, reset to 0.
 int IoResult();
 // Reads the next line, at most `max` characters, into `out`; the rest of the
-// line is skipped. At the end of the file it yields an empty line.
+// line is skipped. At the end of the file it yields an empty line. Whether a
+// line is UTF-8 is decided on all its bytes, the skipped tail included, so a
+// line reads the same whatever the maximum.
 void ReadLine(TextFile& f, std::size_t max, std::string& out);
 template <std::size_t N>
 void ReadLine(TextFile& f, FixedString<N>& out);
@@ -62,8 +64,8 @@ void SeekFile(TextFile& f, std::uint64_t position);
 void CloseFile(TextFile& f);
 
 // Resolves a DOS-style name to an existing path: '\' as '/', then case-blind
-// per component where the name does not exist as written. Unchanged when
-// nothing matches.
+// per component where the name does not exist as written. When nothing
+// matches, the name as written with '\' as '/'.
 std::string ResolveDosName(std::string_view name);
 
 // The printer device: opened once at start-up; each job is one copy.
