@@ -1,0 +1,122 @@
+// Shared by the box and menu tests: timed input scripts, a painted screen to
+// restore, and screen snapshots.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit/state.h"
+#include "platform/console.h"
+#include "support/program.h"
+
+namespace dialog_test {
+
+// One thing the user does; each step is due 10 ms after the one before, so
+// every read sees it as typed after the read began.
+struct Step {
+  enum class Kind { Keys, Extended, Move, Buttons };
+  Kind kind;
+  std::string keys;  // Keys: each byte is its own step
+  int a = 0;         // Extended: scan code; Move: dx; Buttons: left
+  int b = 0;         // Move: dy; Buttons: right
+};
+
+inline Step Keys(std::string keys) {
+  return {Step::Kind::Keys, std::move(keys)};
+}
+inline Step Key(int code) {
+  return Keys(std::string(1, static_cast<char>(code)));
+}
+inline Step Extended(int scan) {
+  return {Step::Kind::Extended, "", scan};
+}
+inline Step Move(int dx, int dy) {
+  return {Step::Kind::Move, "", dx, dy};
+}
+inline Step LeftButton() {
+  return {Step::Kind::Buttons, "", 1, 0};
+}
+inline Step RightButton() {
+  return {Step::Kind::Buttons, "", 0, 1};
+}
+
+constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kF1 = 59;
+
+inline bool UsesPointer(const std::vector<Step>& steps) {
+  for (const Step& s : steps)
+    if (s.kind == Step::Kind::Move || s.kind == Step::Kind::Buttons) return true;
+  return false;
+}
+
+// Schedules the steps after the host's present time; a button is released
+// 5 ms after it is pressed. Installs the pointer driver when a step needs it.
+inline void Schedule(support::FakeHost& host, const std::vector<Step>& steps) {
+  if (UsesPointer(steps)) host.driverPresent = true;
+  std::uint64_t t = host.now;
+  for (const Step& s : steps) {
+    switch (s.kind) {
+      case Step::Kind::Keys:
+        for (char c : s.keys) host.KeyAt(t += 10, static_cast<std::uint8_t>(c));
+        break;
+      case Step::Kind::Extended:
+        host.ExtendedAt(t += 10, static_cast<std::uint8_t>(s.a));
+        break;
+      case Step::Kind::Move:
+        host.PointerBy(t += 10, s.a, s.b);
+        break;
+      case Step::Kind::Buttons:
+        host.PointerButtons(t += 10, s.a != 0, s.b != 0);
+        host.PointerButtons(t + 5, false, false);
+        break;
+    }
+  }
+}
+
+inline std::vector<std::uint8_t> Snapshot() {
+  const std::uint8_t* cells = platform::ScreenMemory(platform::kColorSegment);
+  return {cells, cells + platform::kScreenBytes};
+}
+
+// Every row but the last cell of the screen gets its own letter and colour,
+// so a restore that misses a cell shows.
+inline void PaintBackground() {
+  for (int row = 1; row <= 25; ++row) {
+    platform::SetTextAttr(row % 2 == 0 ? 0x1E : 0x47);
+    platform::GotoXY(1, row);
+    platform::Write(std::string(row == 25 ? 79 : 80, static_cast<char>('a' + row % 26)));
+  }
+  platform::TextColor(kit::ColorScheme.textFg);
+  platform::TextBackground(kit::ColorScheme.textBg);
+  platform::GotoXY(1, 1);
+}
+
+inline void SetLines(const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    kit::TextList.lines[static_cast<int>(i + 1)] = lines[i];
+}
+
+inline bool ListIsEmpty() {
+  for (int i = 1; i <= 46; ++i)
+    if (!kit::TextList.lines[i].empty()) return false;
+  return true;
+}
+
+// The kit started as the program starts it, over a painted screen.
+class KitTest : public support::HostTest {
+ protected:
+  void SetUp() override {
+    support::HostTest::SetUp();
+    kit::KitStartup();
+    PaintBackground();
+    before = Snapshot();
+  }
+  std::vector<std::uint8_t> before;
+};
+
+// Attributes in the start-up colours.
+constexpr std::uint8_t kFrameAttr = 0x2E;   // 14 on 2
+constexpr std::uint8_t kBoxAttr = 0x2F;     // 15 on 2
+constexpr std::uint8_t kShadowAttr = 0x0F;  // 0 behind, the foreground left as it was
+constexpr std::uint8_t kBarAttr = 0x70;     // 0 on 15, which the background shows as 7
+}  // namespace dialog_test
