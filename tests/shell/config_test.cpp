@@ -188,13 +188,10 @@ TEST_F(ConfigTest, EveryLineEndReadsTheSame) {
 }
 
 TEST_F(ConfigTest, UnicodeTitlesAndEntriesAreShownInTheScreenCharactersButNamesStayAsWritten) {
-  Load(Titled({"\xC3\x9C"
-               "ber Caf\xC3\xA9"},
-              {"caf\xC3\xA9.txt"}));
-  EXPECT_EQ(Entry(1),
-            "\x9A"
-            "ber Caf\x82");
-  EXPECT_EQ(FileName(1), "caf\xC3\xA9.txt");
+  const std::string uUmlaut = "\xC3\x9C", eAcute = "\xC3\xA9";
+  Load(Titled({uUmlaut + "ber Caf" + eAcute}, {"caf" + eAcute + ".txt"}));
+  EXPECT_EQ(Entry(1), std::string("\x9A") + "ber Caf\x82");
+  EXPECT_EQ(FileName(1), "caf" + eAcute + ".txt");
 }
 
 TEST_F(ConfigTest, UnicodeTitleWidthCountsCharacters) {
