@@ -11,4 +11,9 @@ void DrawFirstScreen();
 void ShowLoadingLine();
 void ShowStatusLine();
 
+// The back shift remembers the file positions of at most this many window
+// starts (thinned to every other one when full). Tests lower it; the table
+// is forgotten.
+void SetLineAnchorLimit(int entries);
+
 }  // namespace shell

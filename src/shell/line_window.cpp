@@ -1,0 +1,224 @@
+// The chapter's 400-line window: filling it from the start of the chapter,
+// sliding it 300 lines forward or back, the early first page and the loading
+// and status lines on row 25. The back shift finds its start through a small
+// table of remembered file positions instead of rereading the chapter.
+#include "shell/line_window.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "kit/sound.h"
+#include "kit/state.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "shell/state.h"
+
+namespace shell {
+namespace {
+
+constexpr int kShiftLines = 300;
+constexpr int kKeptSlots = kWindowSlots - kShiftLines;  // 100 slots survive a forward shift
+constexpr int kPageRows = 24;
+constexpr std::size_t kStoredMax = 79;  // no stored line reaches the 80th column
+
+constexpr std::string_view kLoadingText =
+    "                      Loading file, please wait one moment";
+constexpr std::string_view kStatusText =
+    "     Use arrows & Page keys. Press [F1] for Help & Options. [Esc] to Quit. ";
+static_assert(kLoadingText.size() == 58);
+static_assert(kStatusText.size() == 75);
+
+// The window only ever starts at chapter lines 300k + 1. Their file positions
+// are remembered as they are first read, for every stride-th k; when the table
+// is full every other entry goes and the stride doubles, so the table has a
+// fixed size for a chapter of any length.
+constexpr int kMaxAnchors = 16384;
+struct LineAnchorTable {
+  std::array<std::uint64_t, kMaxAnchors> positions;  // entry i: start k = i * stride
+  int limit = kMaxAnchors;
+  int count = 0;
+  std::int64_t stride = 1;
+  std::int64_t nextStart = 0;  // the first k whose line has not been read yet
+};
+LineAnchorTable LineAnchors;
+
+void ForgetLineAnchors() {
+  LineAnchors.count = 0;
+  LineAnchors.stride = 1;
+  LineAnchors.nextStart = 0;
+}
+
+void ThinLineAnchors() {
+  LineAnchorTable& t = LineAnchors;
+  for (int i = 0; 2 * i < t.count; ++i) t.positions[i] = t.positions[2 * i];
+  t.count = (t.count + 1) / 2;
+  t.stride *= 2;
+}
+
+// Called before chapter line `chapterLine` is read. Lines met again after a
+// back shift are already known and change nothing.
+void RememberLineStart(std::int64_t chapterLine) {
+  LineAnchorTable& t = LineAnchors;
+  if ((chapterLine - 1) % kShiftLines != 0) return;
+  const std::int64_t k = (chapterLine - 1) / kShiftLines;
+  if (k != t.nextStart) return;
+  ++t.nextStart;
+  if (k % t.stride != 0) return;
+  if (t.count >= t.limit) ThinLineAnchors();
+  if (k % t.stride != 0) return;
+  t.positions[t.count++] = platform::FilePosition(ChapterFile);
+}
+
+// Reopens the chapter so that the next line read is chapter line
+// linesBefore + 1: from the nearest remembered start at or before it, reading
+// forward past the rest. Start 0 is the file's own start, so it needs no seek.
+void ReopenBeforeLine(std::int64_t linesBefore) {
+  platform::ResetFile(ChapterFile);
+  platform::IoResult();
+  std::int64_t skip = linesBefore;
+  const LineAnchorTable& t = LineAnchors;
+  const std::int64_t k = linesBefore / kShiftLines;
+  const std::int64_t entry = t.count > 0 ? std::min<std::int64_t>(k / t.stride, t.count - 1) : 0;
+  if (entry > 0) {
+    platform::SeekFile(ChapterFile, t.positions[entry]);
+    skip -= entry * t.stride * kShiftLines;
+  }
+  for (; skip > 0; --skip) platform::SkipLine(ChapterFile);
+}
+
+// Reads the next line of the chapter, chapter line `chapterLine`, into a slot,
+// cut to 79 characters.
+void ReadIntoSlot(int slot, std::int64_t chapterLine) {
+  RememberLineStart(chapterLine);
+  platform::ReadLine(ChapterFile, WorkLine);
+  LineWindow.slot(slot).assign(WorkLine.view().substr(0, std::min(WorkLine.size(), kStoredMax)));
+  platform::BusyTick();
+}
+
+// Every waiting key is read and lost; LastKey keeps the last byte read.
+// Unlike DrainKeys, no pointer wait and no NoKeyMark.
+void DiscardTypedKeys() {
+  while (platform::KeyPressed()) kit::LastKey = platform::ReadKey();
+}
+
+void PageWindowInTextColors() {
+  platform::Window(1, 1, 80, kPageRows);
+  platform::TextColor(kit::ColorScheme.textFg);
+  platform::TextBackground(kit::ColorScheme.textBg);
+}
+
+// Row 25 cleared in the bar background and the text written in `color`; then
+// the page window in the text colours again, the cursor parked.
+void ShowBarText(std::string_view text, int color) {
+  platform::Window(1, 25, 80, 25);
+  platform::TextColor(color);
+  platform::TextBackground(kit::ColorScheme.barBg);
+  platform::ClrScr();
+  platform::Write(text);
+  PageWindowInTextColors();
+  kit::ParkCursor();
+}
+
+}  // namespace
+
+void SetLineAnchorLimit(int entries) {
+  LineAnchors.limit = std::clamp(entries, 1, kMaxAnchors);
+  ForgetLineAnchors();
+}
+
+void LoadChapterStart() {
+  LineWindowRecord& w = LineWindow;
+  ShowLoadingLine();
+  w.last = OpenEndMark;
+  w.moreBefore = 0;
+  w.current = 0;
+  ForgetLineAnchors();
+  platform::ResetFile(ChapterFile);
+  platform::IoResult();
+  for (;;) {
+    if (platform::AtEof(ChapterFile)) {
+      w.last = w.current;
+      w.fileLineAtEnd = w.current;
+      w.moreAfter = 0;
+      ShowStatusLine();
+      return;
+    }
+    ++w.current;
+    ReadIntoSlot(w.current, w.current);
+    if (w.current == kPageRows && FirstScreenPending != 0) DrawFirstScreen();
+    // The end is not tested after the 400th line: a chapter of exactly 400
+    // lines also leaves moreAfter on.
+    if (w.current == kWindowSlots) {
+      w.moreAfter = 1;
+      w.fileLineAtEnd = kWindowSlots;
+      ShowStatusLine();
+      return;
+    }
+  }
+}
+
+void ShiftWindowForward() {
+  LineWindowRecord& w = LineWindow;
+  if (w.moreAfter == 0) return;
+  w.moreBefore = 1;
+  w.current = static_cast<std::int16_t>(w.current - kShiftLines);
+  w.fileLineAtEnd += kShiftLines;
+  std::copy(&w.slot(kShiftLines + 1), &w.slot(kShiftLines + 1) + kKeptSlots, &w.slot(1));
+  const std::int64_t linesBefore = w.fileLineAtEnd - kWindowSlots;
+  for (int k = kKeptSlots + 1; k <= kWindowSlots; ++k) {
+    if (platform::AtEof(ChapterFile)) {
+      w.moreAfter = 0;
+      w.last = static_cast<std::int16_t>(k - 1);
+      ShowStatusLine();
+      DiscardTypedKeys();
+      return;
+    }
+    ReadIntoSlot(k, linesBefore + k);
+  }
+  DiscardTypedKeys();
+}
+
+void ShiftWindowBack() {
+  LineWindowRecord& w = LineWindow;
+  if (w.moreBefore == 0) return;
+  w.moreAfter = 1;
+  const std::int64_t before = w.fileLineAtEnd - kWindowSlots;
+  if (before > kShiftLines) {
+    w.backShift = kShiftLines;
+  } else {
+    w.backShift = static_cast<std::int16_t>(before);
+    w.moreBefore = 0;
+  }
+  const std::int64_t newBefore = before - w.backShift;
+  ReopenBeforeLine(newBefore);
+  for (int k = 1; k <= kWindowSlots; ++k) ReadIntoSlot(k, newBefore + k);
+  w.fileLineAtEnd = newBefore + kWindowSlots;
+  w.current = static_cast<std::int16_t>(w.current + w.backShift);
+  w.last = OpenEndMark;
+  DiscardTypedKeys();
+}
+
+void DrawFirstScreen() {
+  kit::OpenSound();
+  FirstScreenPending = 0;
+  PageWindowInTextColors();
+  platform::ClrScr();
+  for (int i = 1; i < kPageRows; ++i) {
+    platform::Write(LineWindow.slot(i).view());
+    platform::WriteLn();
+  }
+  platform::Write(LineWindow.slot(kPageRows).view());  // no line end: the window must not scroll
+  kit::ParkCursor();
+}
+
+void ShowLoadingLine() {
+  ShowBarText(kLoadingText, kit::ColorScheme.barFg + 128);
+}
+
+void ShowStatusLine() {
+  ShowBarText(kStatusText, kit::ColorScheme.barFg);
+}
+
+}  // namespace shell
