@@ -1,0 +1,120 @@
+// The operating-system services: file search, the environment, programs,
+// the printer and halting.
+#include "platform/dos.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/program.h"
+
+namespace {
+
+using support::HostTest;
+
+// --- file search ---
+
+class FSearchTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    std::filesystem::create_directories("one/prog.exe");  // a directory of that name
+    std::filesystem::create_directories("two");
+    std::filesystem::create_directories("three");
+    dir.Write("two/prog.exe", "MZ");
+    dir.Write("three/prog.exe", "MZ");
+    dir.Write("here.bat", "echo");
+    dir.Write("three/Tool.COM", "x");
+  }
+  support::TempDir dir;
+};
+
+struct SearchCase {
+  const char* name;
+  std::string file;
+  std::string list;
+  std::string found;
+};
+
+TEST_F(FSearchTest, FindsTheFirstRegularFileAlongTheList) {
+  const std::vector<SearchCase> cases = {
+      {"SecondDirectory", "prog.exe", "one:two:three", "two/prog.exe"},
+      {"DirectoryOfThatNameSkipped", "prog.exe", "one", ""},
+      {"OrderOfTheList", "prog.exe", "three:two", "three/prog.exe"},
+      {"NotFound", "missing.exe", "one:two:three", ""},
+      {"NameAsItIsFirst", "here.bat", "two", "here.bat"},
+      {"CaseBlind", "PROG.EXE", "one:TWO", "two/prog.exe"},
+      {"CaseBlindFileName", "tool.com", "three", "three/Tool.COM"},
+      {"DirectoryWithSlash", "prog.exe", "two/", "two/prog.exe"},
+      {"EmptyEntriesSkipped", "prog.exe", "::two:", "two/prog.exe"},
+      {"BackslashInTheName", "three\\tool.com", "", "three/Tool.COM"},
+      {"EmptyName", "", "one:two", ""},
+      {"EmptyList", "prog.exe", "", ""},
+      {"DirectoryItselfNotAMatch", "two", ".", ""},
+  };
+  for (const SearchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::FSearch(c.file, c.list), c.found);
+  }
+}
+
+TEST_F(FSearchTest, AbsoluteDirectoriesAndNames) {
+  const std::string two = (dir.path() / "two").string();
+  EXPECT_EQ(platform::FSearch("prog.exe", "/nonexistent:" + two), two + "/prog.exe");
+  EXPECT_EQ(platform::FSearch(two + "/prog.exe", ""), two + "/prog.exe");
+  EXPECT_EQ(platform::FSearch("/prog.exe", two), "");  // an absolute name is not joined
+}
+
+// --- environment, programs, printer, halt ---
+
+TEST_F(HostTest, EnvironmentLookup) {
+  ::setenv("FOLIO_TEST_VALUE", "a:b", 1);
+  EXPECT_EQ(platform::GetEnv("FOLIO_TEST_VALUE"), "a:b");
+  ::unsetenv("FOLIO_TEST_VALUE");
+  EXPECT_EQ(platform::GetEnv("FOLIO_TEST_VALUE"), "");
+  EXPECT_EQ(platform::GetEnv(""), "");
+}
+
+TEST_F(HostTest, ExecRunsThroughTheHost) {
+  host.runResult = 0;
+  EXPECT_EQ(platform::Exec("bin/game.exe", ""), 0);
+  host.runResult = 2;
+  EXPECT_EQ(platform::Exec("command.com", "/cRUN.BAT"), 2);
+  ASSERT_EQ(host.runs.size(), 2u);
+  EXPECT_EQ(host.runs[0].path, "bin/game.exe");
+  EXPECT_EQ(host.runs[0].tail, "");
+  EXPECT_EQ(host.runs[1].path, "command.com");
+  EXPECT_EQ(host.runs[1].tail, "/cRUN.BAT");
+}
+
+TEST_F(HostTest, SwapVectorsCounts) {
+  const int before = platform::SwapVectorsCount();
+  platform::SwapVectors();
+  platform::SwapVectors();
+  EXPECT_EQ(platform::SwapVectorsCount(), before + 2);
+}
+
+TEST_F(HostTest, PrinterJobGetsTheBytesAndLineEnds) {
+  platform::PrinterStartup();
+  ASSERT_TRUE(platform::PrinterBeginJob());
+  EXPECT_TRUE(platform::PrinterWrite("caf\xC3\xA9"));
+  EXPECT_TRUE(platform::PrinterWriteLn());
+  std::string reason;
+  EXPECT_TRUE(platform::PrinterEndJob(reason));
+  ASSERT_EQ(host.printJobs.size(), 1u);
+  EXPECT_EQ(host.printJobs[0], "caf\xC3\xA9\r\n");
+}
+
+TEST_F(HostTest, HaltEndsThroughTheHost) {
+  try {
+    platform::Halt(3);
+    FAIL() << "Halt returned";
+  } catch (const support::ExitCalled& e) {
+    EXPECT_EQ(e.code, 3);
+  }
+}
+
+}  // namespace
