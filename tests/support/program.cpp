@@ -14,13 +14,6 @@
 
 namespace support {
 
-void ResetProgramState() {
-  platform::ConsoleStartup();
-  platform::PoolReset();
-  kit::ResetKitState();
-  shell::ResetShellState();
-}
-
 std::uint8_t CharAt(int column, int row) {
   return platform::ScreenMemory(platform::kColorSegment)[((row - 1) * 80 + column - 1) * 2];
 }

@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "support/fake_host.h"
+#include "support/reset.h"
 
 namespace support {
 
-// Platform, kit and shell state as at program load; the pool empty.
-void ResetProgramState();
 
 // Screen row (1-25) as 80 characters; columns from..to (1-based, inclusive).
 std::string RowText(int row);

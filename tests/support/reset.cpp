@@ -1,0 +1,18 @@
+// Resetting the program-wide state between tests and fuzz inputs.
+#include "support/reset.h"
+
+#include "kit/state.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "shell/state.h"
+
+namespace support {
+
+void ResetProgramState() {
+  platform::ConsoleStartup();
+  platform::PoolReset();
+  kit::ResetKitState();
+  shell::ResetShellState();
+}
+
+}  // namespace support
