@@ -1,6 +1,8 @@
 // The per-line UTF-8 check and the decoding of a line into screen characters.
 #include "platform/utf8.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -42,6 +44,39 @@ std::size_t DecodeOne(std::string_view bytes, std::size_t i, char32_t& cp) {
   for (int k = 1; k < length; ++k)
     cp = (cp << 6) | (static_cast<std::uint8_t>(bytes[i + k]) & 0x3F);
   return static_cast<std::size_t>(length);
+}
+
+// Where the run of bytes that are taken as they are ends: at a tab, or, in a
+// UTF-8 line, at a byte of 0x80 or more.
+std::size_t PlainRunEnd(std::string_view bytes, std::size_t i, bool utf8) {
+  if (!utf8) {
+    const void* tab = std::memchr(bytes.data() + i, '\t', bytes.size() - i);
+    return tab == nullptr ? bytes.size()
+                          : static_cast<std::size_t>(static_cast<const char*>(tab) - bytes.data());
+  }
+  while (i < bytes.size()) {
+    const auto c = static_cast<std::uint8_t>(bytes[i]);
+    if (c == '\t' || c >= 0x80) break;
+    ++i;
+  }
+  return i;
+}
+
+// The character shown for a code point; a direct table below U+2600, where
+// nearly every character a book uses lies (box drawing ends at U+257F).
+std::uint8_t Shown(char32_t cp) {
+  constexpr char32_t kTableEnd = 0x2600;
+  static const auto table = [] {
+    std::array<std::uint8_t, kTableEnd> t{};
+    for (char32_t c = 0; c < kTableEnd; ++c) {
+      const int shown = UnicodeToCp437(c);
+      t[c] = static_cast<std::uint8_t>(shown < 0 ? kCp437Replacement : shown);
+    }
+    return t;
+  }();
+  if (cp < kTableEnd) return table[cp];
+  const int shown = UnicodeToCp437(cp);
+  return static_cast<std::uint8_t>(shown < 0 ? kCp437Replacement : shown);
 }
 
 }  // namespace
@@ -87,29 +122,22 @@ void Utf8Scan::Finish() {
 
 void DecodeLine(std::string_view bytes, bool utf8, std::size_t max, std::string& out) {
   out.clear();
-  if (bytes.empty()) return;
-  // The common line: no tab and nothing to decode.
-  if (!utf8 && std::memchr(bytes.data(), '\t', bytes.size()) == nullptr) {
-    out.assign(bytes.substr(0, max));
-    return;
-  }
   std::size_t i = 0;
   while (i < bytes.size() && out.size() < max) {
-    const auto c = static_cast<std::uint8_t>(bytes[i]);
-    if (c == '\t') {
+    const std::size_t run = PlainRunEnd(bytes, i, utf8);
+    out.append(bytes.substr(i, std::min(run - i, max - out.size())));
+    i = run;
+    if (i >= bytes.size() || out.size() >= max) break;
+    if (bytes[i] == '\t') {
       AppendTab(max, out);
       ++i;
-    } else if (c < 0x80 || !utf8) {
-      out.push_back(static_cast<char>(c));
-      ++i;
-    } else {
-      char32_t cp = 0;
-      const std::size_t taken = DecodeOne(bytes, i, cp);
-      if (taken == 0) break;
-      const int shown = UnicodeToCp437(cp);
-      out.push_back(static_cast<char>(shown < 0 ? kCp437Replacement : shown));
-      i += taken;
+      continue;
     }
+    char32_t cp = 0;
+    const std::size_t taken = DecodeOne(bytes, i, cp);
+    if (taken == 0) break;
+    out.push_back(static_cast<char>(Shown(cp)));
+    i += taken;
   }
 }
 
