@@ -4,7 +4,9 @@ ASAN     ?= build-asan
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build run test test-asan bench install uninstall deb clean
+.PHONY: all deps build run test test-asan bench fuzz install uninstall deb clean
+
+FUZZ_SECONDS ?= 30
 
 PREFIX ?= /usr/local
 
@@ -33,6 +35,9 @@ test-asan: deps
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	bash bench/run.sh $(BUILD)
+
+fuzz:
+	bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)

@@ -6,9 +6,19 @@ packages=(
   g++ cmake ninja-build pkg-config make
   libncurses-dev ncurses-term libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  tmux python3 python3-pyte
+  tmux python3 python3-pyte less
   groff-base man-db
 )
+
+# Extra groups: `install-deps.sh fuzz` adds clang and its fuzzer runtime,
+# `install-deps.sh print` the CUPS spooler for the printing tests.
+for group in "$@"; do
+  case "$group" in
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    print) packages+=(cups-daemon cups-client) ;;
+    *) echo "unknown group: $group" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
