@@ -119,12 +119,19 @@ void FakeHost::PointerService(std::uint16_t regs[4]) {
   pointerServices.push_back(regs[0]);
   switch (regs[0]) {
     case 3: {
-      // A reading that finds nothing new stands for the time until the next event.
+      // A reading that finds nothing new stands for the time until the next event;
+      // with a key already due it first returns once at once, so that the program
+      // can see the key (a program that does not look then moves time on).
+      const bool keyDue = !keyScript_.empty() && keyScript_.front().at <= now;
       if (!ApplyDuePointerEvents()) {
-        std::uint64_t at = 0;
-        if (!NextEventAfterNow(at)) throw ScriptEnded{};
-        now = at;
-        ApplyDuePointerEvents();
+        if (keyDue && idleReadAt_ != now) {
+          idleReadAt_ = now;
+        } else {
+          std::uint64_t at = 0;
+          if (!NextEventAfterNow(at)) throw ScriptEnded{};
+          now = at;
+          ApplyDuePointerEvents();
+        }
       }
       regs[1] = static_cast<std::uint16_t>((leftDown ? 1 : 0) | (rightDown ? 2 : 0));
       regs[2] = pointerX;

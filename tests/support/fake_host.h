@@ -98,6 +98,7 @@ class FakeHost : public platform::Host {
 
   std::deque<KeyEvent> keyScript_;
   std::deque<PointerEvent> pointerScript_;
+  std::uint64_t idleReadAt_ = UINT64_MAX;  // last reading that returned at once for a due key
   std::uint64_t toneStart_ = 0;
   int toneHz_ = 0;
   bool inJob_ = false;
