@@ -1,11 +1,182 @@
-// PLACEHOLDER: the main loop is being written.
+// The program's entry, its main loop, the main menu and the opening or
+// running of the entry chosen there.
 #include "shell/main_menu.h"
 
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "kit/boxes.h"
+#include "kit/keys.h"
+#include "kit/menus.h"
+#include "kit/screen_stack.h"
+#include "kit/sound.h"
 #include "kit/state.h"
+#include "kit/text_list.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "shell/config.h"
+#include "shell/state.h"
+#include "shell/viewer.h"
 
 namespace shell {
+namespace {
+
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kEsc = 27;
+
+enum class EntryKind { Text, Program, Batch };
+
+// Puts the lines into the shared list, every later line empty.
+void SetListLines(std::initializer_list<std::string_view> texts) {
+  int i = 0;
+  for (std::string_view text : texts) kit::TextList.lines[++i] = text;
+  while (i < kit::TextList.lines.size()) kit::TextList.lines[++i].clear();
+}
+
+// The three titles, centred as one block, near the top of the screen.
+void ShowTitleBox() {
+  SetListLines({BookConfig.titles[1], BookConfig.titles[2], BookConfig.titles[3]});
+  kit::TextList.centerLines = 1;
+  kit::MeasureList();
+  kit::ShowListBox(static_cast<std::int16_t>(38 - kit::TextList.width / 2), 2);
+}
+
+void FillEntryList() {
+  kit::TextList.centerLines = BookConfig.centerEntries ? 1 : 0;
+  for (int i = 1; i <= kit::TextList.lines.size(); ++i) {
+    if (i <= BookConfig.entryCount) {
+      kit::TextList.lines[i] = BookConfig.entries[i];
+    } else {
+      kit::TextList.lines[i].clear();
+    }
+  }
+}
+
+// One, two or three columns by the number of entries, "QUIT" counted.
+void ShowEntryMenu() {
+  kit::MeasureList();
+  const int w = kit::TextList.width;
+  const int n = BookConfig.entryCount;
+  if (n <= 14) {
+    kit::MenuOneColumn(static_cast<std::int16_t>(38 - w / 2), 9);
+  } else if (n <= 26) {
+    kit::MenuTwoColumns(static_cast<std::int16_t>(37 - w), 9);
+  } else {
+    kit::MenuThreeColumns(static_cast<std::int16_t>(35 - (3 * w) / 2), n <= 39 ? 9 : 8);
+  }
+}
+
+EntryKind KindOf(std::string_view name) {
+  if (name.size() <= 4) return EntryKind::Text;
+  std::string ending;
+  for (char c : name.substr(name.size() - 4)) ending.push_back(static_cast<char>(kit::UpCase(c)));
+  if (ending == ".BAT") return EntryKind::Batch;
+  if (ending == ".EXE" || ending == ".COM") return EntryKind::Program;
+  return EntryKind::Text;
+}
+
+// Opens the chapter and hands it to the viewer with the line store in place.
+void OpenChapter(std::string_view name) {
+  platform::AssignFile(ChapterFile, name);
+  platform::ResetFile(ChapterFile);
+  void* block = platform::IoResult() == 0 ? platform::GetMem(kLineBlockBytes) : nullptr;
+  if (block == nullptr) {
+    platform::CloseFile(ChapterFile);
+    platform::IoResult();
+    kit::OpenSound();
+    ShowReadError();
+    return;
+  }
+  LineWindow.lines = static_cast<LineSlot*>(block);
+  FirstScreenPending = 1;
+  ViewChapter();
+  LineWindow.lines = nullptr;
+  platform::FreeMem(block, kLineBlockBytes);
+}
+
+// A batch file runs through the command interpreter found along PATH, with
+// "/c" and the file name joined as its tail.
+void RunProgram(std::string_view name, EntryKind kind) {
+  platform::ClrScr();
+  kit::OpenSound();
+  platform::SwapVectors();
+  const std::string list = platform::GetEnv("PATH");
+  const bool batch = kind == EntryKind::Batch;
+  const std::string path = platform::FSearch(batch ? "command.com" : name, list);
+  const std::string tail = batch ? "/c" + std::string(name) : std::string();
+  // A search that found nothing means the program was not started.
+  const int error = path.empty() ? platform::kIoFileNotFound : platform::Exec(path, tail);
+  platform::SwapVectors();
+  if (error != 0) {
+    ShowReadError();
+  } else {
+    kit::CloseSound();
+  }
+  kit::DrainKeys();
+}
+
+}  // namespace
+
 void ProgramEntry() {
   kit::KitStartup();
+  kit::TextList.selection = 1;
+  kit::LastKey = kit::NoKeyMark;
+  LoadBookConfig();
+  kit::OpenSound();
+  while (kit::LastKey != kEsc) {
+    kit::ColorScheme.barBg = 15;
+    kit::ColorScheme.barFg = 0;
+    FirstScreenPending = 1;
+    MainMenuRound();
+  }
+  kit::CloseSound();
   kit::KitShutdown();
 }
+
+void MainMenuRound() {
+  kit::ClearFullScreen();
+  ShowTitleBox();
+  do {
+    FillEntryList();
+    ShowEntryMenu();
+  } while (kit::LastKey != kEnter && kit::LastKey != kEsc);
+  if (kit::LastKey == kEsc) return;
+  if (kit::TextList.selection == BookConfig.entryCount) {
+    kit::CloseSound();
+    kit::KitShutdown();
+  }
+  SelectedEntry = kit::TextList.selection;
+  kit::PopScreen();
+  // A selection past the entries is a blank filler of the column menus.
+  if (kit::TextList.selection <= BookConfig.entryCount) OpenEntry();
+}
+
+void OpenEntry() {
+  kit::LastKey = kit::NoKeyMark;
+  const std::string name = BookConfig.fileNames[SelectedEntry].str();
+  if (name == "bbok.cfg") {
+    OpenConfigFile();
+    platform::CloseFile(ChapterFile);
+    platform::IoResult();
+    return;
+  }
+  const EntryKind kind = KindOf(name);
+  if (kind == EntryKind::Text) {
+    OpenChapter(name);
+  } else {
+    RunProgram(name, kind);
+  }
+}
+
+void ShowReadError() {
+  kit::ClearFullScreen();
+  const std::string first = "CANNOT READ FILE: " + BookConfig.fileNames[SelectedEntry].str();
+  SetListLines({first, "Perhaps it is missing or misplaced.", "Press any key to return to menu."});
+  kit::ShowMessageBox(1, -1);
+  kit::CloseSound();
+  kit::DrainKeys();
+}
+
 }  // namespace shell

@@ -1,0 +1,688 @@
+// The program's main loop on the fake host: the title box and the menu in
+// their layouts, leaving, chapters and programs opened from the menu, the
+// read-error box, and what the menu remembers between rounds.
+#include "shell/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "kit/state.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "shell/state.h"
+#include "support/program.h"
+
+namespace {
+
+using support::AttrAt;
+using support::CharAt;
+using support::RowText;
+using support::ScreenText;
+
+using Lines = std::vector<std::string>;
+
+constexpr std::uint8_t kBar = 0x70;      // 0 on 15, the background shown as 7
+constexpr std::uint8_t kScreen = 0x1F;   // 15 on 1
+constexpr std::uint8_t kBoxText = 0x2F;  // 15 on 2
+
+// The fake host, plus what the screen showed when a program was run and a
+// hook that runs after every poll for input.
+class ProbeHost : public support::FakeHost {
+ public:
+  int RunProgram(const std::string& path, const std::string& tail) override {
+    screenAtRun = ScreenText();
+    attrAtRun = AttrAt(40, 12);
+    swapsAtRun = platform::SwapVectorsCount();
+    tonesAtRun = tones.size();
+    return FakeHost::RunProgram(path, tail);
+  }
+  void PollInput(std::deque<std::uint8_t>& keys, int timeoutMs) override {
+    if (timeoutMs < 0 && (waits.empty() || waits.back() != ScreenText()))
+      waits.push_back(ScreenText());
+    FakeHost::PollInput(keys, timeoutMs);
+    if (afterPoll) afterPoll();
+  }
+  // Whether the screen held the text at some wait for a key.
+  bool Showed(const std::string& text) const {
+    for (const auto& screen : waits)
+      if (screen.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  std::function<void()> afterPoll;
+  std::vector<std::string> waits;  // the screen at each wait for a key, repeats left out
+  std::string screenAtRun;
+  std::uint8_t attrAtRun = 0;
+  int swapsAtRun = 0;
+  std::size_t tonesAtRun = 0;
+};
+
+struct Book {
+  Lines entries;
+  Lines names;
+  bool centered = false;
+  std::string sound = "";
+};
+
+// How a run of the program ended: its exit code, or none when it was
+// still waiting for input at the end of the script.
+std::optional<int> RunProgramEntry() {
+  try {
+    shell::ProgramEntry();
+  } catch (const support::ExitCalled& e) {
+    return e.code;
+  } catch (const support::ScriptEnded&) {
+    return std::nullopt;
+  }
+  return -1;
+}
+
+std::vector<int> Sweep(bool rising) {
+  std::vector<int> hz;
+  for (int step = 1; step <= 60; ++step) hz.push_back(100 * (rising ? step : 61 - step));
+  return hz;
+}
+
+// The 60 tones that start at `from`, or fewer when the record ends first.
+std::vector<int> TonesFrom(const std::vector<support::ToneRecord>& tones, std::size_t from) {
+  std::vector<int> hz;
+  for (std::size_t i = from; i < tones.size() && hz.size() < 60; ++i) hz.push_back(tones[i].hz);
+  return hz;
+}
+
+std::vector<int> LastTones(const std::vector<support::ToneRecord>& tones) {
+  return TonesFrom(tones, tones.size() < 60 ? 0 : tones.size() - 60);
+}
+
+class MainMenuTest : public support::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    platform::SetHost(&probe);
+  }
+
+  void WriteBook(const Book& book) {
+    std::string text = "Title\r\nThe second title\r\nBy\r\n" + book.sound + "\r\n" +
+                       (book.centered ? "center" : "") + "\r\n";
+    for (std::size_t i = 0; i < 45; ++i)
+      text += (i < book.entries.size() ? book.entries[i] : "") + "\r\n";
+    for (const auto& name : book.names) text += name + "\r\n";
+    dir.Write("bbok.cfg", text);
+  }
+  // A book of n entries "Entry 01" ... with files "e01.txt" ... not on disk.
+  void WriteNumberedBook(int n) {
+    Book book;
+    for (int i = 1; i <= n; ++i) {
+      const std::string number = (i < 10 ? "0" : "") + std::to_string(i);
+      book.entries.push_back("Entry " + number);
+      book.names.push_back("e" + number + ".txt");
+    }
+    WriteBook(book);
+  }
+
+ public:
+  // Keys two virtual seconds apart, so each arrives while the program waits.
+  void Key(std::uint8_t key) { probe.KeyAt(at_ += 2000, key); }
+  void Extended(std::uint8_t scan) { probe.ExtendedAt(at_ += 2000, scan); }
+  void Up() { Extended(72); }
+  void Down() { Extended(80); }
+  void Enter() { Key(13); }
+  void Esc() { Key(27); }
+  std::uint64_t NextKeyTime() { return at_ += 2000; }
+
+  void ExpectBlankShutdownScreen() {
+    for (int row = 1; row <= 25; ++row) {
+      ASSERT_EQ(RowText(row), std::string(80, ' ')) << "row " << row;
+      for (int column = 1; column <= 80; ++column) ASSERT_EQ(AttrAt(column, row), 0x0F);
+    }
+    EXPECT_EQ(platform::WhereX(), 1);
+    EXPECT_EQ(platform::WhereY(), 1);
+  }
+
+ protected:
+  ProbeHost probe;
+  support::TempDir dir;
+
+ private:
+  std::uint64_t at_ = 0;
+};
+
+// ---------------------------------------------------------------- layouts
+
+enum class Menu { One, Two, Three };
+
+struct LayoutCase {
+  int bookEntries;  // "QUIT" comes on top
+  Menu menu;
+  int left;
+  int top;
+};
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << c.bookEntries << " book entries";
+}
+
+class MenuLayoutTest : public MainMenuTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+// Entries are 8 characters wide: one column at 38 - 4, two at 37 - 8,
+// three at 35 - 12.
+TEST_P(MenuLayoutTest, MenuBoxLandsWhereTheEntryCountPutsIt) {
+  const LayoutCase c = GetParam();
+  WriteNumberedBook(c.bookEntries);
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  const int w = c.bookEntries == 0 ? 4 : 8;
+  const int l = c.left, t = c.top;
+  EXPECT_EQ(CharAt(l, t), 201);
+  EXPECT_EQ(CharAt(l - 1, t), ' ');
+  switch (c.menu) {
+    case Menu::One:
+      EXPECT_EQ(CharAt(l + w + 3, t), 187);
+      break;
+    case Menu::Two:
+      EXPECT_EQ(CharAt(l + w + 3, t), 209);
+      EXPECT_EQ(CharAt(l + 2 * w + 6, t), 187);
+      break;
+    case Menu::Three:
+      EXPECT_EQ(CharAt(l + w + 3, t), 209);
+      EXPECT_EQ(CharAt(l + 2 * w + 6, t), 209);
+      EXPECT_EQ(CharAt(l + 3 * w + 9, t), 187);
+      break;
+  }
+  const std::string first = c.bookEntries == 0 ? "QUIT" : "Entry 01";
+  EXPECT_EQ(RowText(t + 1, l + 2, l + w + 1), first);
+  EXPECT_EQ(AttrAt(l + 1, t + 1), kBar);
+  EXPECT_EQ(kit::ScreenSaveStack.depth, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EntryCounts, MenuLayoutTest,
+    ::testing::Values(LayoutCase{0, Menu::One, 36, 9}, LayoutCase{13, Menu::One, 34, 9},
+                      LayoutCase{14, Menu::Two, 29, 9}, LayoutCase{25, Menu::Two, 29, 9},
+                      LayoutCase{26, Menu::Three, 23, 9}, LayoutCase{38, Menu::Three, 23, 9},
+                      LayoutCase{39, Menu::Three, 23, 8}),
+    [](const auto& info) { return std::to_string(info.param.bookEntries + 1) + "Entries"; });
+
+TEST_F(MainMenuTest, TitlesStandCentredAsOneBlockAtRowTwoOnTheClearedScreen) {
+  dir.Write("bbok.cfg", "Short\r\nA much longer second title\r\nMid\r\n\r\n\r\nOne\r\n");
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  // Width 26: the corner at column 38 - 13, the text from column 27.
+  EXPECT_EQ(CharAt(25, 2), 201);
+  EXPECT_EQ(CharAt(25 + 29, 2), 187);
+  EXPECT_EQ(RowText(3, 27, 52), "          Short           ");
+  EXPECT_EQ(RowText(4, 27, 52), "A much longer second title");
+  EXPECT_EQ(RowText(5, 27, 52), "           Mid            ");
+  EXPECT_EQ(CharAt(25, 6), 200);
+  EXPECT_EQ(AttrAt(1, 1), kScreen);
+  EXPECT_EQ(AttrAt(80, 25), kScreen);
+}
+
+TEST_F(MainMenuTest, CentredEntriesAreCentredInTheirBox) {
+  WriteBook({{"A long entry", "B"}, {"a.txt", "b.txt"}, true});
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  // Width 12 at column 32: "B" and "QUIT" centred, the odd blank behind.
+  EXPECT_EQ(RowText(10, 34, 45), "A long entry");
+  EXPECT_EQ(RowText(11, 34, 45), "     B      ");
+  EXPECT_EQ(RowText(12, 34, 45), "    QUIT    ");
+}
+
+TEST_F(MainMenuTest, TheHighlightStartsOnTheFirstEntry) {
+  WriteNumberedBook(5);
+  kit::TextList.selection = 4;
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  EXPECT_EQ(kit::TextList.selection, 1);
+  EXPECT_EQ(AttrAt(35, 10), kBar);
+  EXPECT_EQ(AttrAt(35, 13), kBoxText);
+}
+
+// ---------------------------------------------------------------- leaving
+
+struct LeaveCase {
+  const char* label;
+  std::function<void(MainMenuTest&, ProbeHost&)> script;
+};
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class LeaveTest : public MainMenuTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaveTest, EndsWithTheFallingSweepABlankScreenAndExitCodeZero) {
+  WriteNumberedBook(3);
+  GetParam().script(*this, probe);
+  EXPECT_EQ(RunProgramEntry(), 0);
+  EXPECT_EQ(support::ToneFrequencies(probe.tones).front(), 100);  // the opening sweep
+  EXPECT_EQ(LastTones(probe.tones), Sweep(false));
+  ExpectBlankShutdownScreen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LeaveTest,
+    ::testing::Values(LeaveCase{"Esc", [](MainMenuTest& t, ProbeHost&) { t.Key(27); }},
+                      LeaveCase{"RightButton",
+                                [](MainMenuTest& t, ProbeHost& h) {
+                                  h.driverPresent = true;
+                                  const std::uint64_t at = t.NextKeyTime();
+                                  h.PointerButtons(at, false, true);
+                                  h.PointerButtons(at + 50, false, false);
+                                }},
+                      LeaveCase{"EnterOnQuit",
+                                [](MainMenuTest& t, ProbeHost&) {
+                                  t.Extended(72);  // up from the first entry wraps to "QUIT"
+                                  t.Key(13);
+                                }},
+                      LeaveCase{"DownToQuit",
+                                [](MainMenuTest& t, ProbeHost&) {
+                                  for (int i = 0; i < 3; ++i) t.Extended(80);
+                                  t.Key(13);
+                                }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(MainMenuTest, WithSoundOffTheProgramEndsSilently) {
+  WriteBook({{"One"}, {"one.txt"}, false, "no sound"});
+  Esc();
+  EXPECT_EQ(RunProgramEntry(), 0);
+  EXPECT_TRUE(probe.tones.empty());
+}
+
+TEST_F(MainMenuTest, NoConfigurationShowsTheBoxThenEndsBlankWithZero) {
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  EXPECT_EQ(CharAt(18, 10), 201);
+  EXPECT_EQ(RowText(11, 20, 59), "Cannot find BOOK.CFG, an essential file.");
+  EXPECT_EQ(AttrAt(1, 1), kScreen);
+
+  support::ResetProgramState();
+  Key('x');
+  EXPECT_EQ(RunProgramEntry(), 0);
+  EXPECT_TRUE(probe.tones.empty());
+  ExpectBlankShutdownScreen();
+}
+
+// ---------------------------------------------------------------- the menu again
+
+TEST_F(MainMenuTest, ALetterShowsTheSameMenuAgainWithTheHighlightKept) {
+  WriteNumberedBook(4);
+  Down();
+  Key('x');
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  const std::string again = ScreenText();
+  EXPECT_EQ(kit::TextList.selection, 2);
+  EXPECT_EQ(AttrAt(35, 11), kBar);
+  EXPECT_EQ(AttrAt(35, 10), kBoxText);
+  EXPECT_EQ(kit::ScreenSaveStack.depth, 2);  // the title box was not drawn again
+  EXPECT_EQ(kit::LastKey, 'X');
+
+  // The same screen as before the letter.
+  support::ResetProgramState();
+  probe.tones.clear();
+  Down();
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  EXPECT_EQ(ScreenText(), again);
+}
+
+TEST_F(MainMenuTest, EnterOnABlankFillerEntryOpensNothing) {
+  WriteNumberedBook(14);  // 15 entries with "QUIT": two columns and a blank 16th
+  Up();
+  Enter();
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  EXPECT_EQ(kit::TextList.selection, 16);
+  EXPECT_TRUE(probe.runs.empty());
+  EXPECT_EQ(ScreenText().find("CANNOT READ FILE"), std::string::npos);
+  // Entry 16 is the last of the right column: row 9 + 8, its bar from 29 + 12.
+  EXPECT_EQ(AttrAt(41, 17), kBar);
+  EXPECT_EQ(RowText(3, 32, 47), "     Title      ");
+  EXPECT_EQ(kit::ScreenSaveStack.depth, 2);
+}
+
+// ---------------------------------------------------------------- read errors
+
+struct ReadErrorCase {
+  const char* label;
+  std::string fileName;  // as written in the configuration
+  bool centered;
+  std::string firstLine;  // as shown in the box, 35 wide from column 23
+};
+void PrintTo(const ReadErrorCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class ReadErrorTest : public MainMenuTest, public ::testing::WithParamInterface<ReadErrorCase> {
+ protected:
+  void WriteErrorBook() {
+    std::filesystem::create_directory(dir.path() / "folder");
+    WriteBook({{"The chapter"}, {GetParam().fileName}, GetParam().centered});
+  }
+};
+
+TEST_P(ReadErrorTest, ShowsTheCentredBoxAfterTheRisingSweep) {
+  WriteErrorBook();
+  Enter();
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  // Three lines 35 wide: the corner at column 21, row 10.
+  EXPECT_EQ(CharAt(21, 10), 201);
+  EXPECT_EQ(RowText(11, 23, 57), GetParam().firstLine);
+  EXPECT_EQ(RowText(12, 23, 57), "Perhaps it is missing or misplaced.");
+  const std::string third = GetParam().centered ? " Press any key to return to menu.  "
+                                                : "Press any key to return to menu.   ";
+  EXPECT_EQ(RowText(13, 23, 57), third);
+  EXPECT_EQ(RowText(3), std::string(80, ' '));  // the title box is gone
+  EXPECT_EQ(AttrAt(1, 3), kScreen);
+  EXPECT_EQ(LastTones(probe.tones), Sweep(true));
+  EXPECT_EQ(probe.tones.size(), 60u + 1u + 60u);  // opening, the menu's click, the box's sweep
+}
+
+TEST_P(ReadErrorTest, EscOnTheBoxGoesBackToTheMenu) {
+  WriteErrorBook();
+  Enter();
+  Esc();
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  EXPECT_EQ(LastTones(probe.tones), Sweep(false));
+  EXPECT_EQ(RowText(10, 35, 45), "The chapter");
+  EXPECT_EQ(AttrAt(34, 10), kBar);
+  EXPECT_EQ(kit::ScreenSaveStack.depth, 2);
+  EXPECT_FALSE(platform::IsOpen(shell::ChapterFile));
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadErrorTest,
+    ::testing::Values(
+        ReadErrorCase{"Missing", "missing.txt", false, Padded("CANNOT READ FILE: missing.txt", 35)},
+        ReadErrorCase{"MissingCentred", "missing.txt", true, "   CANNOT READ FILE: missing.txt   "},
+        ReadErrorCase{"Directory", "folder", false, Padded("CANNOT READ FILE: folder", 35)},
+        ReadErrorCase{"EmptyName", "", false, Padded("CANNOT READ FILE: ", 35)}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// ---------------------------------------------------------------- programs
+
+// Sets PATH for one test and puts the old value back.
+class PathTest : public MainMenuTest {
+ protected:
+  void SetUp() override {
+    MainMenuTest::SetUp();
+    const char* path = std::getenv("PATH");
+    savedPath_ = path ? path : "";
+    swapsBefore = platform::SwapVectorsCount();
+    for (const char* d : {"other", "bin"}) std::filesystem::create_directories(dir.path() / d);
+  }
+  void TearDown() override {
+    setenv("PATH", savedPath_.c_str(), 1);
+    MainMenuTest::TearDown();
+  }
+  void SetPath(const std::vector<std::string>& dirs) {
+    std::string list;
+    for (const auto& d : dirs) list += (list.empty() ? "" : ":") + (dir.path() / d).string();
+    setenv("PATH", list.c_str(), 1);
+  }
+  // A file, or a directory when the name ends in '/'.
+  void Make(const std::string& name) {
+    if (name.empty()) return;
+    if (name.back() == '/') {
+      std::filesystem::create_directories(dir.path() / name);
+    } else {
+      dir.Write(name, "#!/bin/sh\necho hello\n");
+    }
+  }
+
+  int swapsBefore = 0;
+
+ private:
+  std::string savedPath_;
+};
+
+struct ProgramCase {
+  const char* label;
+  std::string fileName;    // as written in the configuration
+  std::string createFile;  // relative to the book
+  std::string expectPath;  // relative to the book
+  std::string expectTail;
+};
+void PrintTo(const ProgramCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class ProgramTest : public PathTest, public ::testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(ProgramTest, RunsWhatTheSearchFindsWithTheScreenClearedInBoxColours) {
+  const ProgramCase& c = GetParam();
+  SetPath({"other", "bin"});
+  Make(c.createFile);
+  WriteBook({{"First", "The program"}, {"first.txt", c.fileName}});
+  Down();
+  Enter();
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  ASSERT_EQ(probe.runs.size(), 1u);
+  const bool inBook = c.expectPath.find('/') == std::string::npos;
+  EXPECT_EQ(probe.runs[0].path, inBook ? c.expectPath : (dir.path() / c.expectPath).string());
+  EXPECT_EQ(probe.runs[0].tail, c.expectTail);
+  // While it ran: a blank screen in the box colours, the vectors swapped once.
+  EXPECT_EQ(probe.screenAtRun, std::string(24, '\n'));
+  EXPECT_EQ(probe.attrAtRun, kBoxText);
+  EXPECT_EQ(probe.swapsAtRun - swapsBefore, 1);
+  EXPECT_EQ(platform::SwapVectorsCount() - swapsBefore, 2);
+  ASSERT_GE(probe.tonesAtRun, 60u);
+  EXPECT_EQ(TonesFrom(probe.tones, probe.tonesAtRun - 60), Sweep(true));
+  EXPECT_EQ(TonesFrom(probe.tones, probe.tonesAtRun), Sweep(false));
+  // The menu is back with the highlight on the program's entry.
+  EXPECT_EQ(kit::TextList.selection, 2);
+  EXPECT_EQ(RowText(11, 35, 45), "The program");
+  EXPECT_EQ(AttrAt(34, 11), kBar);
+  EXPECT_FALSE(probe.Showed("CANNOT READ FILE"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ProgramTest,
+    ::testing::Values(ProgramCase{"ExeInTheBook", "tool.exe", "tool.exe", "tool.exe", ""},
+                      ProgramCase{"SmallLettersAlongPath", "tool.exe", "bin/tool.exe",
+                                  "bin/tool.exe", ""},
+                      ProgramCase{"MixedCaseCom", "Tool.Com", "bin/Tool.Com", "bin/Tool.Com", ""},
+                      ProgramCase{"CapitalExe", "TOOL.EXE", "other/TOOL.EXE", "other/TOOL.EXE", ""},
+                      ProgramCase{"BatchThroughCommandCom", "run.bat", "bin/command.com",
+                                  "bin/command.com", "/crun.bat"},
+                      ProgramCase{"BatchInCapitals", "BACKUP.BAT", "other/command.com",
+                                  "other/command.com", "/cBACKUP.BAT"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct MissingProgramCase {
+  const char* label;
+  std::string fileName;
+  std::string createFile;
+  int runResult;
+  std::size_t runs;
+};
+void PrintTo(const MissingProgramCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class MissingProgramTest : public PathTest,
+                           public ::testing::WithParamInterface<MissingProgramCase> {};
+
+TEST_P(MissingProgramTest, ShowsTheReadErrorBoxNamingTheEntrysFileThenTheMenu) {
+  const MissingProgramCase& c = GetParam();
+  SetPath({"bin"});
+  Make(c.createFile);
+  probe.runResult = c.runResult;
+  WriteBook({{"The program"}, {c.fileName}});
+  Enter();
+  Esc();
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  EXPECT_EQ(probe.runs.size(), c.runs);
+  EXPECT_TRUE(probe.Showed("CANNOT READ FILE: " + c.fileName + " "));
+  EXPECT_TRUE(probe.Showed("Perhaps it is missing or misplaced."));
+  EXPECT_EQ(platform::SwapVectorsCount() - swapsBefore, 2);
+  // Opening, click, the sweep before the run, the sweep after the box.
+  ASSERT_EQ(probe.tones.size(), 60u + 1u + 60u + 60u);
+  EXPECT_EQ(TonesFrom(probe.tones, 61), Sweep(true));
+  EXPECT_EQ(TonesFrom(probe.tones, 121), Sweep(false));
+  EXPECT_EQ(RowText(10, 35, 45), "The program");
+  EXPECT_EQ(AttrAt(34, 10), kBar);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, MissingProgramTest,
+    ::testing::Values(MissingProgramCase{"NotFound", "gone.exe", "", 0, 0},
+                      MissingProgramCase{"NoCommandCom", "run.bat", "run.bat", 0, 0},
+                      MissingProgramCase{"OnlyADirectory", "dir.com", "bin/dir.com/", 0, 0},
+                      MissingProgramCase{"StartFails", "tool.exe", "tool.exe", 2, 1}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// ---------------------------------------------------------------- the configuration as an entry
+
+TEST_F(MainMenuTest, AConfigurationEntryBringsTheMenuStraightBack) {
+  WriteBook({{"Settings", "Other"}, {"bbok.cfg", "other.txt"}});
+  Enter();
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  EXPECT_EQ(probe.tones.size(), 60u + 1u);  // the opening sweep and the menu's click
+  EXPECT_EQ(probe.waits.size(), 1u);        // nothing else was shown
+  EXPECT_EQ(RowText(10, 36, 43), "Settings");
+  EXPECT_EQ(AttrAt(35, 10), kBar);
+  EXPECT_FALSE(platform::IsOpen(shell::ChapterFile));
+}
+
+TEST_F(MainMenuTest, AConfigurationEntryEndsTheProgramWhenTheFileHasGone) {
+  WriteBook({{"Settings"}, {"bbok.cfg"}, true});
+  const std::uint64_t enterAt = NextKeyTime();
+  probe.KeyAt(enterAt, 13);
+  Key(' ');
+  probe.afterPoll = [&] {
+    if (probe.now >= enterAt) std::filesystem::remove(dir.path() / "bbok.cfg");
+  };
+  EXPECT_EQ(RunProgramEntry(), 0);
+  // Centred in the box since the book centres its entries.
+  EXPECT_TRUE(probe.Showed("Cannot find BOOK.CFG, an essential file."));
+  EXPECT_TRUE(probe.Showed("   Press any key to return to DOS...    "));
+  EXPECT_EQ(probe.tones.size(), 60u + 1u);  // no sweep on the way out
+  ExpectBlankShutdownScreen();
+}
+
+// ---------------------------------------------------------------- chapters
+
+class ChapterTest : public MainMenuTest {
+ protected:
+  void WriteChapters() {
+    dir.WriteNumberedLines("one.txt", 30);
+    dir.Write("two.txt", "Second chapter\r\nits second line\r\n");
+    WriteBook({{"One", "Two", "Three"}, {"one.txt", "two.txt", "three.txt"}});
+  }
+};
+
+TEST_F(ChapterTest, TheHighlightComesBackOnTheChapterJustRead) {
+  WriteChapters();
+  Down();
+  Enter();
+  Esc();
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  EXPECT_TRUE(probe.Showed("Second chapter\nits second line\n"));
+  EXPECT_EQ(kit::TextList.selection, 2);
+  // Entries 5 wide: the box at column 36, the text from 38.
+  EXPECT_EQ(AttrAt(37, 11), kBar);
+  EXPECT_EQ(RowText(11, 38, 40), "Two");
+  EXPECT_FALSE(platform::IsOpen(shell::ChapterFile));
+  EXPECT_EQ(shell::LineWindow.lines, nullptr);
+}
+
+TEST_F(ChapterTest, ChaptersVisitedAgainAndAgainLeaveNothingBehind) {
+  WriteChapters();
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  const std::size_t atTheMenu = platform::PoolBytesInUse();
+
+  support::ResetProgramState();
+  for (int visit = 0; visit < 3; ++visit) {
+    Enter();
+    Esc();
+  }
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  EXPECT_TRUE(probe.Showed("Line 1\nLine 2\n"));
+  EXPECT_EQ(platform::PoolBytesInUse(), atTheMenu);
+  EXPECT_EQ(kit::ScreenSaveStack.depth, 2);
+}
+
+struct ViewerExitCase {
+  const char* label;
+  std::function<void(MainMenuTest&)> leave;
+};
+void PrintTo(const ViewerExitCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class ViewerExitTest : public ChapterTest, public ::testing::WithParamInterface<ViewerExitCase> {};
+
+TEST_P(ViewerExitTest, LeavingAChapterAnyWayShowsTheMenuAgain) {
+  WriteChapters();
+  Enter();
+  GetParam().leave(*this);
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  EXPECT_TRUE(probe.Showed("Line 1\n"));
+  EXPECT_EQ(RowText(10, 38, 40), "One");
+  EXPECT_EQ(AttrAt(37, 10), kBar);
+  EXPECT_EQ(LastTones(probe.tones), Sweep(false));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ViewerExitTest,
+                         ::testing::Values(ViewerExitCase{"Esc",
+                                                          [](MainMenuTest& t) { t.Key(27); }},
+                                           ViewerExitCase{"Q", [](MainMenuTest& t) { t.Key('q'); }},
+                                           ViewerExitCase{"CtrlKX",
+                                                          [](MainMenuTest& t) {
+                                                            t.Key(11);
+                                                            t.Key('x');
+                                                          }}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ChapterTest, PageColoursStayForTheMenuWhileTheBarColoursGoBack) {
+  WriteChapters();
+  Enter();
+  Extended(77);  // right arrow: page background 1 -> 2
+  Extended(64);  // F6: page text 15 -> 0
+  Extended(66);  // F8: bar background 15 -> 0
+  Extended(68);  // F10: bar text 0 -> 1
+  Esc();
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  EXPECT_EQ(kit::ColorScheme.textFg, 0);
+  EXPECT_EQ(kit::ColorScheme.textBg, 2);
+  EXPECT_EQ(kit::ColorScheme.barFg, 0);
+  EXPECT_EQ(kit::ColorScheme.barBg, 15);
+  EXPECT_EQ(AttrAt(1, 1), 0x20);
+  EXPECT_EQ(AttrAt(80, 25), 0x20);
+  EXPECT_EQ(AttrAt(37, 10), kBar);
+}
+
+struct TextNameCase {
+  const char* label;
+  std::string fileName;
+};
+void PrintTo(const TextNameCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class TextNameTest : public ChapterTest, public ::testing::WithParamInterface<TextNameCase> {};
+
+TEST_P(TextNameTest, OpensAsTextNotAsAProgram) {
+  dir.Write(GetParam().fileName, "Plain words\r\n");
+  WriteBook({{"Entry"}, {GetParam().fileName}});
+  Enter();
+  Esc();
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  EXPECT_TRUE(probe.runs.empty());
+  EXPECT_TRUE(probe.Showed("Plain words\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TextNameTest,
+                         ::testing::Values(TextNameCase{"FourCharacters", ".exe"},
+                                           TextNameCase{"FourCapitals", ".BAT"},
+                                           TextNameCase{"ThreeCharacters", "com"},
+                                           TextNameCase{"OtherEnding", "a.exe.txt"},
+                                           TextNameCase{"NoDot", "readexe"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
