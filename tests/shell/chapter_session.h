@@ -1,0 +1,117 @@
+// Shared by the search and print tests: a chapter opened in a temporary
+// directory as the main menu opens it, keys typed at chosen times, and a
+// host that can snapshot the screen whenever a tone starts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/state.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "shell/line_window.h"
+#include "shell/state.h"
+#include "support/program.h"
+
+namespace chapter_test {
+
+// The fake host, and what the screen held each time a tone began.
+class WatchingHost : public support::FakeHost {
+ public:
+  bool snapshotTones = false;
+  std::vector<std::string> screenAtTone;
+  void ToneOn(int hz) override {
+    if (snapshotTones) screenAtTone.push_back(support::ScreenText());
+    FakeHost::ToneOn(hz);
+  }
+};
+
+// "Line 1" ... "Line N", CR LF after each; the lines in `marked` end in
+// " Needle".
+inline std::string NumberedChapter(int count, const std::vector<int>& marked = {}) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    text += "Line " + std::to_string(i);
+    for (int m : marked)
+      if (m == i) text += " Needle";
+    text += "\r\n";
+  }
+  return text;
+}
+
+inline std::string Padded(std::string_view text) {
+  std::string row(text);
+  row.resize(80, ' ');
+  return row;
+}
+
+constexpr std::string_view kStatusText =
+    "     Use arrows & Page keys. Press [F1] for Help & Options. [Esc] to Quit. ";
+constexpr std::string_view kLoadingText =
+    "                      Loading file, please wait one moment";
+
+// The kit started, a chapter open with its window loaded, and a key script
+// whose steps come one after another from the host's present time.
+class ChapterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetHost(&host);
+    support::ResetProgramState();
+    kit::KitStartup();
+  }
+  void TearDown() override {
+    shell::ResetShellState();
+    platform::SetHost(nullptr);
+  }
+
+  void Open(const std::string& text, const std::string& name = "CHAPTER.TXT") {
+    dir.Write(name, text);
+    platform::AssignFile(shell::ChapterFile, name);
+    platform::ResetFile(shell::ChapterFile);
+    ASSERT_EQ(platform::IoResult(), 0);
+    shell::LineWindow.lines =
+        static_cast<shell::LineSlot*>(platform::GetMem(shell::kLineBlockBytes));
+    ASSERT_NE(shell::LineWindow.lines, nullptr);
+    shell::LoadChapterStart();
+    scriptAt = host.now;
+  }
+
+  // The first page on rows 1 to 24, as the viewer shows it after opening.
+  void ShowFirstPage() {
+    shell::FirstScreenPending = 1;
+    shell::DrawFirstScreen();
+    host.tones.clear();
+  }
+
+  // Each byte `gapMs` after the step before it.
+  void Type(std::string_view keys, std::uint64_t gapMs = 10) {
+    for (char c : keys) host.KeyAt(scriptAt += gapMs, static_cast<std::uint8_t>(c));
+  }
+  void TypeExtended(std::uint8_t scan, std::uint64_t gapMs = 10) {
+    host.ExtendedAt(scriptAt += gapMs, scan);
+  }
+  void MovePointer(int dx, int dy, std::uint64_t gapMs = 10) {
+    host.driverPresent = true;
+    host.PointerBy(scriptAt += gapMs, dx, dy);
+  }
+  void ClickPointer(bool left, bool right, std::uint64_t gapMs = 10) {
+    host.driverPresent = true;
+    host.PointerButtons(scriptAt += gapMs, left, right);
+    host.PointerButtons(scriptAt += 5, false, false);
+  }
+
+  std::string SlotText(int slot) const { return std::string(shell::LineWindow.slot(slot).view()); }
+  std::string CurrentLine() const { return SlotText(shell::LineWindow.current); }
+  static bool PageWindowInForce() {
+    const platform::TextWindow w = platform::CurrentWindow();
+    return w.left == 1 && w.top == 1 && w.right == 80 && w.bottom == 24;
+  }
+
+  WatchingHost host;
+  support::TempDir dir;
+  std::uint64_t scriptAt = 0;
+};
+
+}  // namespace chapter_test
