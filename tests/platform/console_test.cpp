@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct WindowCase {
   int x1, y1, x2, y2;
   bool accepted;
 };
+void PrintTo(const WindowCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WindowTest : public ConsoleTest, public ::testing::WithParamInterface<WindowCase> {};
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ struct LinesCase {
   std::size_t max;
   std::vector<std::string> lines;
 };
+void PrintTo(const LinesCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::string Blanks(std::size_t n) {
   return std::string(n, ' ');
@@ -77,6 +81,11 @@ const std::vector<LinesCase> kLineCases = {
     {"BlankLines", "\r\n\r\n", 255, {"", ""}},
     {"NoFinalLineEnd", "one\r\ntwo", 255, {"one", "two"}},
     {"CtrlZInTheMiddleEndsTheFile", "one\r\ntw\x1Ao\r\nthree\r\n", 255, {"one", "tw"}},
+    {"CtrlZAfterALongRun",
+     "0123456789abcdefghij\x1A"
+     "0123456789\r\n",
+     255,
+     {"0123456789abcdefghij"}},
     {"CtrlZAtALineStart", "one\r\n\x1Atwo\r\n", 255, {"one"}},
     {"EmptyFile", "", 255, {}},
     {"LongLineLosesItsTail",
@@ -161,6 +170,9 @@ struct RefusedCase {
   const char* name;
   std::string path;  // relative to the test directory
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RefusedTest : public TextFileTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -196,6 +208,9 @@ struct NameCase {
   std::string asked;
   std::string opened;  // whose content is read
 };
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DosNameTest : public TextFileTest, public ::testing::WithParamInterface<NameCase> {};
 

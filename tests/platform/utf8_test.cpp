@@ -2,6 +2,7 @@
 // into code page 437 characters, maximums counted in characters.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct LineCase {
   std::size_t max;
   std::string shown;  // code page 437 characters
 };
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::string Repeat(std::string_view s, int n) {
   std::string out;
@@ -86,6 +90,12 @@ const std::vector<LineCase> kLines = {
     {"TruncatedByAPlainByte", "\xE2\x95x", 255, "\xE2\x95x"},
     {"Surrogate", "\xED\xA0\x80", 255, "\xED\xA0\x80"},
     {"PastTheLastCodePoint", "\xF4\x90\x80\x80", 255, "\xF4\x90\x80\x80"},
+    {"LeadAndContinuationSplitByPlainBytes",
+     "\xC3"
+     "ab\xA9",
+     255,
+     "\xC3"
+     "ab\xA9"},
     {"StrayContinuation",
      "\x80"
      "abc",
