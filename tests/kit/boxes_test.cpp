@@ -29,17 +29,6 @@ constexpr std::uint8_t kTopLeft = 201, kTopRight = 187, kBottomLeft = 200, kBott
 
 class BoxTest : public KitTest {
  protected:
-  std::uint8_t BeforeChar(int column, int row) const {
-    return before[static_cast<std::size_t>(((row - 1) * 80 + column - 1) * 2)];
-  }
-  std::uint8_t BeforeAttr(int column, int row) const {
-    return before[static_cast<std::size_t>(((row - 1) * 80 + column - 1) * 2 + 1)];
-  }
-  bool Unchanged(int column, int row) const {
-    return CharAt(column, row) == BeforeChar(column, row) &&
-           AttrAt(column, row) == BeforeAttr(column, row);
-  }
-
   // The frame, the inside colours and the shadow of a box with its corner at
   // (left, top), inner width w and n inner rows, all on the screen; every
   // cell outside the box and its shadow as before.

@@ -12,8 +12,8 @@
 
 namespace dialog_test {
 
-// One thing the user does; each step is due 10 ms after the one before, so
-// every read sees it as typed after the read began.
+// One thing the user does; each step is due kGap ms after the one before, so
+// every read, and the click that may follow it, is over before the next step.
 struct Step {
   enum class Kind { Keys, Extended, Move, Buttons };
   Kind kind;
@@ -41,6 +41,7 @@ inline Step RightButton() {
   return {Step::Kind::Buttons, "", 0, 1};
 }
 
+constexpr std::uint64_t kGap = 100;
 constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kF1 = 59;
 
 inline bool UsesPointer(const std::vector<Step>& steps) {
@@ -57,16 +58,16 @@ inline void Schedule(support::FakeHost& host, const std::vector<Step>& steps) {
   for (const Step& s : steps) {
     switch (s.kind) {
       case Step::Kind::Keys:
-        for (char c : s.keys) host.KeyAt(t += 10, static_cast<std::uint8_t>(c));
+        for (char c : s.keys) host.KeyAt(t += kGap, static_cast<std::uint8_t>(c));
         break;
       case Step::Kind::Extended:
-        host.ExtendedAt(t += 10, static_cast<std::uint8_t>(s.a));
+        host.ExtendedAt(t += kGap, static_cast<std::uint8_t>(s.a));
         break;
       case Step::Kind::Move:
-        host.PointerBy(t += 10, s.a, s.b);
+        host.PointerBy(t += kGap, s.a, s.b);
         break;
       case Step::Kind::Buttons:
-        host.PointerButtons(t += 10, s.a != 0, s.b != 0);
+        host.PointerButtons(t += kGap, s.a != 0, s.b != 0);
         host.PointerButtons(t + 5, false, false);
         break;
     }
@@ -110,6 +111,12 @@ class KitTest : public support::HostTest {
     kit::KitStartup();
     PaintBackground();
     before = Snapshot();
+  }
+  // The cell holds what it held before the test drew anything.
+  bool Unchanged(int column, int row) const {
+    const std::size_t at = static_cast<std::size_t>(((row - 1) * 80 + column - 1) * 2);
+    return support::CharAt(column, row) == before[at] &&
+           support::AttrAt(column, row) == before[at + 1];
   }
   std::vector<std::uint8_t> before;
 };
