@@ -1,11 +1,334 @@
-// PLACEHOLDER for the terminal host.
+// The real host: the emulated screen shown with ncursesw, keys and the mouse
+// read from the terminal, the speaker, the printer through lp, programs run
+// with the terminal handed over, and the terminal restored on every way out.
 #include "platform/terminal_host.h"
 
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/child_process.h"
+#include "platform/console.h"
+#include "platform/printer_spooler.h"
+#include "platform/signals.h"
+#include "platform/terminal_input.h"
+#include "platform/terminal_screen.h"
+
 namespace platform {
+namespace {
+
+// Until the speaker arrives: silent, with the timing of the real one.
+class Speaker {
+ public:
+  static std::unique_ptr<Speaker> Open() { return std::make_unique<Speaker>(); }
+  void ToneOn(int) {}
+  void ToneOff() {}
+  void Delay(int ms) {
+    timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+  }
+  void Close() {}
+};
+
+constexpr int kPointerWaitMs = 30;  // a pointer reading with nothing new waits this long
+constexpr std::uint8_t kMonochromeMode = 7;
+
+bool Usable(const char* capability) {
+  return capability != nullptr && capability != reinterpret_cast<char*>(-1);
+}
+
+std::string Capability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  return Usable(value) ? value : "";
+}
+
+void WriteTerminal(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// An unset locale means ASCII, in which the screen's glyphs cannot be shown;
+// the terminal nearly always takes UTF-8, so that is used instead.
+void ChooseLocale() {
+  std::setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
+  const char* ctype = std::setlocale(LC_CTYPE, nullptr);
+  if (ctype && (std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0)) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+}
+
+// Refuses terminals that cannot address the cursor, before anything is
+// written to them.
+bool CheckTerminal(std::string& error) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    error = "TERM is not set; folio needs a full-screen terminal";
+    return false;
+  }
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
+    error = std::string("unknown terminal type \"") + term + "\"";
+    return false;
+  }
+  const bool addressable = Usable(tigetstr(const_cast<char*>("cup")));
+  del_curterm(cur_term);
+  if (!addressable) {
+    error = std::string("the terminal \"") + term +
+            "\" cannot move the cursor; folio needs a full-screen terminal";
+  }
+  return addressable;
+}
+
+std::uint64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000 +
+         static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+class TerminalHost final : public Host {
+ public:
+  bool Start(std::string& error);
+
+  void Present(const ScreenView& screen) override;
+  void PollInput(std::deque<std::uint8_t>& keys, int timeoutMs) override;
+  std::uint64_t NowMs() override { return MonotonicMs(); }
+  void SleepMs(int ms) override;
+  void ToneOn(int hz) override { speaker_->ToneOn(hz); }
+  void ToneOff() override { speaker_->ToneOff(); }
+  bool PointerDriverPresent() override { return input_.mouse; }
+  void PointerService(std::uint16_t regs[4]) override;
+  bool PrinterBegin() override;
+  bool PrinterWrite(std::string_view bytes) override;
+  bool PrinterEnd(std::string& reason) override;
+  int RunProgram(const std::string& path, const std::string& tail) override;
+  [[noreturn]] void Exit(int code) override;
+
+ private:
+  void TakeTerminal();
+  void MouseTracking(bool on);
+  void Restore();
+  void AttendToSignals();
+  bool WaitForTerminal(int timeoutMs);
+  bool ReadInput();
+
+  SCREEN* screen_ = nullptr;
+  bool terminalHeld_ = false;
+  bool terminalLost_ = false;
+  ColorDepth depth_ = ColorDepth::None;
+  ShownScreen shown_;
+  bool haveShown_ = false;
+  TerminalInput input_;
+  std::unique_ptr<Speaker> speaker_;
+  SpoolJob job_;
+};
+
+bool TerminalHost::Start(std::string& error) {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    error = "standard input and output must be a terminal; folio is a full-screen program";
+    return false;
+  }
+  ChooseLocale();
+  if (!CheckTerminal(error)) return false;
+  termios shellModes{};
+  ::tcgetattr(STDIN_FILENO, &shellModes);
+  if (!InstallSignalHandlers()) {
+    error = "cannot set up signal handling";
+    return false;
+  }
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    error = "cannot start the terminal";
+    return false;
+  }
+  set_term(screen_);
+  TakeTerminal();
+  SetEmergencyRestore(MouseTrackingOff() + Capability("sgr0") + Capability("rmkx") +
+                          Capability("cnorm") + Capability("rmcup"),
+                      shellModes);
+  WrapStopHandler();
+  speaker_ = Speaker::Open();
+  return true;
+}
+
+void TerminalHost::TakeTerminal() {
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  set_escdelay(25);
+  typeahead(-1);  // always finish drawing, even with keys waiting
+  curs_set(0);
+  depth_ = StartTerminalColors();
+  input_.mouse = SetUpTerminalInput();
+  SetMouseSwitches(MouseTrackingOn(), MouseTrackingOff());
+  MouseTracking(true);
+  terminalHeld_ = true;
+}
+
+void TerminalHost::MouseTracking(bool on) {
+  if (!input_.mouse) return;
+  WriteTerminal(on ? MouseTrackingOn() : MouseTrackingOff());
+  SetMouseTrackingActive(on);
+}
+
+void TerminalHost::Restore() {
+  if (speaker_) {
+    speaker_->ToneOff();
+    speaker_->Close();
+  }
+  if (!terminalHeld_) return;
+  MouseTracking(false);
+  curs_set(1);
+  endwin();
+  terminalHeld_ = false;
+}
+
+// Acts on what the signal handlers noted: a request to end, a lost terminal,
+// a resize.
+void TerminalHost::AttendToSignals() {
+  const int request = PendingTermination();
+  if (request != 0 || terminalLost_) {
+    Restore();
+    DieOfSignal(request != 0 ? request : SIGHUP);
+  }
+  if (TakeResize() || input_.resized) {
+    input_.resized = false;
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      resize_term(size.ws_row, size.ws_col);
+    }
+    if (haveShown_) RepaintScreen(shown_, depth_);
+  }
+}
+
+// Sleeps until the terminal has input, a signal arrives or the time is up.
+// Returns whether the terminal has input.
+bool TerminalHost::WaitForTerminal(int timeoutMs) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
+  const int n = ::poll(fds, 2, timeoutMs);
+  if (n <= 0) return false;
+  if (fds[1].revents != 0) DrainWake();
+  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) terminalLost_ = true;
+  return (fds[0].revents & POLLIN) != 0;
+}
+
+bool TerminalHost::ReadInput() {
+  const bool any = ReadTerminalInput(input_);
+  AttendToSignals();
+  return any;
+}
+
+void TerminalHost::Present(const ScreenView& screen) {
+  // The console sets its video mode byte at its own start-up, after this host
+  // was made; the first screen shown puts in the one this terminal has.
+  if (depth_ == ColorDepth::None && VideoModeByte() != kMonochromeMode) {
+    SetVideoModeByte(kMonochromeMode);
+  }
+  std::memcpy(shown_.cells.data(), screen.cells, kScreenBytes);
+  shown_.cursorColumn = screen.cursorColumn;
+  shown_.cursorRow = screen.cursorRow;
+  haveShown_ = true;
+  AttendToSignals();
+  PaintScreen(shown_, depth_);
+}
+
+void TerminalHost::PollInput(std::deque<std::uint8_t>& keys, int timeoutMs) {
+  AttendToSignals();
+  bool any = ReadInput();
+  const std::uint64_t deadline =
+      timeoutMs > 0 ? NowMs() + static_cast<std::uint64_t>(timeoutMs) : 0;
+  while (!any && input_.keys.empty() && timeoutMs != 0) {
+    int wait = -1;
+    if (timeoutMs > 0) {
+      const std::uint64_t now = NowMs();
+      if (now >= deadline) break;
+      wait = static_cast<int>(deadline - now);
+    }
+    WaitForTerminal(wait);
+    any = ReadInput();
+  }
+  keys.insert(keys.end(), input_.keys.begin(), input_.keys.end());
+  input_.keys.clear();
+}
+
+void TerminalHost::SleepMs(int ms) {
+  AttendToSignals();
+  speaker_->Delay(ms);
+  AttendToSignals();
+}
+
+void TerminalHost::PointerService(std::uint16_t regs[4]) {
+  if (regs[0] == 3 && !ReadInput() && input_.keys.empty()) {
+    // Nothing new: wait a little on the terminal so a polling caller sleeps.
+    WaitForTerminal(kPointerWaitMs);
+    ReadInput();
+  }
+  PointerDriverCall(input_.pointer, regs);
+}
+
+bool TerminalHost::PrinterBegin() {
+  AttendToSignals();
+  if (job_.pid > 0) {
+    std::string ignored;
+    EndSpoolJob(job_, ignored);
+  }
+  return BeginSpoolJob(job_);
+}
+
+bool TerminalHost::PrinterWrite(std::string_view bytes) {
+  AttendToSignals();
+  return WriteSpoolJob(job_, bytes);
+}
+
+bool TerminalHost::PrinterEnd(std::string& reason) {
+  const bool ok = EndSpoolJob(job_, reason);
+  AttendToSignals();
+  return ok;
+}
+
+int TerminalHost::RunProgram(const std::string& path, const std::string& tail) {
+  AttendToSignals();
+  MouseTracking(false);
+  def_prog_mode();
+  endwin();
+  const int rc = RunChildProgram(path, tail);
+  reset_prog_mode();
+  MouseTracking(true);
+  RepaintScreen(shown_, depth_);
+  AttendToSignals();
+  return rc == 0 ? 0 : 1;
+}
+
+void TerminalHost::Exit(int code) {
+  Restore();
+  std::exit(code);
+}
+
+}  // namespace
 
 std::unique_ptr<Host> CreateTerminalHost(std::string& error) {
-  error = "the terminal host is not built yet";
-  return nullptr;
+  auto host = std::make_unique<TerminalHost>();
+  if (!host->Start(error)) return nullptr;
+  return host;
 }
 
 }  // namespace platform

@@ -1,0 +1,33 @@
+// Reading the terminal: keys decoded into keyboard bytes, mouse reports
+// applied to the pointer driver, mouse tracking switched on and off.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "platform/mouse.h"
+
+namespace platform {
+
+struct TerminalInput {
+  std::deque<std::uint8_t> keys;  // decoded, not yet handed to the console
+  PointerDriver pointer;
+  bool mouse = false;    // the terminal reports the mouse
+  bool resized = false;  // the library saw a resize
+};
+
+// Keypad, no waiting for input, and, when the terminal has a mouse, our own
+// reading of its reports in both forms. Returns whether there is a mouse.
+bool SetUpTerminalInput();
+
+// Reads everything the terminal has sent so far without waiting. Returns
+// true when anything came (a key or a mouse report).
+bool ReadTerminalInput(TerminalInput& input);
+
+// The escape sequences that switch any-motion mouse tracking with extended
+// reports on and off.
+const std::string& MouseTrackingOn();
+const std::string& MouseTrackingOff();
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+// Drawing the 80 x 25 screen on the terminal: colours set up once, every cell
+// as its code page 437 glyph, the cursor where the console has it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/console.h"
+#include "platform/screen_style.h"
+
+namespace platform {
+
+// The last screen the program showed, kept so that it can be drawn again at
+// once after a resize or a program run.
+struct ShownScreen {
+  std::array<std::uint8_t, kScreenBytes> cells{};
+  int cursorColumn = -1;  // 0-based; off the screen means hidden
+  int cursorRow = -1;
+};
+
+// Starts colours on the terminal and returns what it can show.
+ColorDepth StartTerminalColors();
+
+// Draws the screen at the terminal's top-left. A terminal smaller than
+// 80 x 25 shows what fits and, on its last row, a notice saying so.
+void PaintScreen(const ShownScreen& screen, ColorDepth depth);
+// The same after the terminal's contents were lost or its size changed.
+void RepaintScreen(const ShownScreen& screen, ColorDepth depth);
+
+}  // namespace platform
