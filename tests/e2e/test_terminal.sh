@@ -1,0 +1,58 @@
+#!/bin/bash
+# The terminal around folio: it refuses terminals it cannot drive, and every
+# way it ends (a key, a request to end from outside, a crash) leaves the
+# terminal in its normal mode.
+source "$(dirname "$0")/lib.sh"
+e2e_init terminal
+
+empty="$E2E_WORK/empty"  # no bbok.cfg: folio shows its missing-file box and waits
+mkdir -p "$empty"
+box="Cannot find BOOK.CFG, an essential file."
+
+# Refusals: a clear message on standard error and a failing status.
+expect_refusal() {  # DESCRIPTION MESSAGE-PART COMMAND...
+  local what=$1 message=$2
+  shift 2
+  e2e_run "$empty" "$@"
+  local status
+  status=$(e2e_wait_exit)
+  [ "$status" != 0 ] || e2e_fail "$what: status 0"
+  e2e_wait_for "$message" 2
+  e2e_terminal_normal
+}
+expect_refusal "TERM=dumb" "cannot move the cursor" env TERM=dumb "$E2E_FOLIO"
+expect_refusal "unknown TERM" 'unknown terminal type "no-such-terminal"' \
+  env TERM=no-such-terminal "$E2E_FOLIO"
+expect_refusal "TERM unset" "TERM is not set" env -u TERM "$E2E_FOLIO"
+expect_refusal "stdin from a pipe" "standard input and output must be a terminal" \
+  bash -c 'echo | "$0"' "$E2E_FOLIO"
+expect_refusal "stdout to a file" "standard input and output must be a terminal" \
+  bash -c '"$0" > /dev/null' "$E2E_FOLIO"
+
+# No terminal at all.
+out=$(cd "$empty" && "$E2E_FOLIO" </dev/null 2>&1 >/dev/null)
+status=$?
+[ "$status" != 0 ] || e2e_fail "without a terminal: status 0"
+grep -q "folio: standard input and output must be a terminal" <<<"$out" ||
+  e2e_fail "without a terminal: message was \"$out\""
+
+# A key closes the box and folio ends normally.
+e2e_start "$empty"
+e2e_wait_for "$box"
+e2e_keys x
+status=$(e2e_wait_exit)
+[ "$status" = 0 ] || e2e_fail "ending with a key: status $status"
+e2e_terminal_normal
+
+# Requests to end and a crash, sent from outside while folio waits.
+for signal in TERM HUP INT SEGV ABRT; do
+  e2e_start "$empty"
+  e2e_wait_for "$box"
+  kill -s "$signal" "$(e2e_pid)"
+  status=$(e2e_wait_exit)
+  want=$((128 + $(kill -l "$signal")))
+  [ "$status" = "$want" ] || e2e_fail "SIG$signal: status $status, want $want"
+  e2e_terminal_normal
+done
+
+echo "ok"
