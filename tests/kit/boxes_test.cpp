@@ -154,6 +154,7 @@ TEST_F(BoxTest, CentringUsesTheListNotTheBox) {
   EXPECT_EQ(kit::TextList.boxLeft, 36);
   EXPECT_EQ(kit::TextList.boxTop, 11);
   ExpectBox(36, 11, 20, 2);
+  ExpectCursorParkedAndWholeScreen();
 }
 
 struct CentreCase {
@@ -225,6 +226,21 @@ TEST_F(BoxTest, MessageBoxIgnoresKeysTypedBeforeIt) {
   host.KeyAt(host.now + 10, 'n');
   kit::ShowMessageBox(10, 10);
   EXPECT_EQ(kit::LastKey, 'n');
+}
+
+// A button still held from the click that opened the box: what is typed
+// before its release was typed before the box, and does not close it.
+TEST_F(BoxTest, MessageBoxWaitsForAHeldButtonBeforeDroppingKeys) {
+  dialog_test::SetLines({"Print the chapter?"});
+  host.driverPresent = true;
+  host.PointerButtons(0, true, false);
+  kit::PointerState.leftDown = 1;
+  host.KeyAt(50, 'x');
+  host.PointerButtons(100, false, false);
+  host.KeyAt(200, 'y');
+  kit::ShowMessageBox(10, 10);
+  EXPECT_EQ(kit::LastKey, 'y');
+  ExpectClosed();
 }
 
 class AskTextTest : public BoxTest {
@@ -301,6 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
     Boxes, EditLineKeys,
     ::testing::Values(
         EditCase{"Enter", {Keys("abc"), Key(13)}, "abc", 13},
+        EditCase{"BlanksTaken", {Keys(" a b"), Key(13)}, " a b", 13},
         EditCase{"EnterAtOnce", {Key(13)}, "", 13},
         EditCase{"Backspace", {Keys("abc"), Key(8), Key(13)}, "ab", 13},
         EditCase{"BackspaceOnEmpty", {Key(8), Key(8), Keys("x"), Key(13)}, "x", 13},
