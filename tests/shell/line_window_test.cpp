@@ -180,6 +180,9 @@ struct FirstPageCase {
   bool drawnEarly;
   std::size_t tones;
 };
+void PrintTo(const FirstPageCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EarlyFirstPage : public LineWindowTest,
                        public ::testing::WithParamInterface<FirstPageCase> {};
@@ -243,6 +246,9 @@ struct TypedKeysCase {
   bool typed;
   std::uint8_t wantLastKey;
 };
+void PrintTo(const TypedKeysCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KeysTypedDuringAShift : public LineWindowTest,
                               public ::testing::WithParamInterface<TypedKeysCase> {};
@@ -420,6 +426,9 @@ struct ShrunkCase {
   const char* name;
   std::uintmax_t keepLines;  // lines left in the file; -1: the file is removed
 };
+void PrintTo(const ShrunkCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ChapterShrunkWhileOpen : public LineWindowTest,
                                public ::testing::WithParamInterface<ShrunkCase> {};

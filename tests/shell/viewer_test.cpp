@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -144,6 +145,9 @@ struct BackShiftCase {
   int wantCurrent;
   std::int64_t wantFileLineAtEnd;
 };
+void PrintTo(const BackShiftCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UpIntoTheWindowBefore : public ViewerTest,
                               public ::testing::WithParamInterface<BackShiftCase> {};
@@ -282,6 +286,9 @@ struct LeaveCase {
   std::size_t wantQueued;
   std::uint8_t wantLastKey;
 };
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LeavingTheViewer : public ViewerTest, public ::testing::WithParamInterface<LeaveCase> {};
 
@@ -319,6 +326,9 @@ struct KeyCase {
   int wantCurrent;
   std::int64_t wantFileLineAtEnd;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KeysInTheSecondWindow : public ViewerTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -407,6 +417,9 @@ struct TypedDuringEndCase {
   bool wantLeft;
   std::uint16_t wantDelay;
 };
+void PrintTo(const TypedDuringEndCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KeyTypedDuringTheEndWalk : public ViewerTest,
                                  public ::testing::WithParamInterface<TypedDuringEndCase> {};
@@ -436,6 +449,9 @@ struct ColorCase {
   int column, row;  // a cell drawn in the new colours
   std::uint8_t wantAttr;
 };
+void PrintTo(const ColorCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ColorKeys : public ViewerTest, public ::testing::WithParamInterface<ColorCase> {};
 
