@@ -13,6 +13,7 @@
 #   e2e_screen / e2e_screen_colors   the pane as text / with colour escapes (-e)
 #   e2e_wait_for TEXT [SECONDS]   until the screen shows TEXT (fixed string)
 #   e2e_wait_gone TEXT [SECONDS]  until it does not
+#   e2e_keys_until TEXT KEY...    sends the keys until the screen shows TEXT
 #   e2e_wait_exit [SECONDS]       until folio has ended; prints its exit status
 #   e2e_pid                       folio's process id
 #   e2e_terminal_normal           fails unless the pane is back in normal mode
@@ -130,6 +131,22 @@ e2e_wait_gone() {
     sleep 0.05
   done
   e2e_fail "the screen still showed \"$text\" after ${seconds}s"
+}
+
+# folio throws away keys typed before most waits, so a key sent while it is
+# still busy (a sound cue, a page being drawn) may be dropped. This sends the
+# keys again, after 2 s without TEXT, up to 5 times.
+e2e_keys_until() {
+  local text=$1 try i
+  shift
+  for ((try = 0; try < 5; try++)); do
+    e2e_keys "$@"
+    for ((i = 0; i < 40; i++)); do
+      e2e_screen | grep -qF -- "$text" && return 0
+      sleep 0.05
+    done
+  done
+  e2e_fail "the screen did not show \"$text\" after sending $* five times"
 }
 
 e2e_wait_exit() {

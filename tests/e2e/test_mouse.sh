@@ -1,0 +1,88 @@
+#!/bin/bash
+# The terminal mouse as the pointer: a move of two cells gives one step in a
+# direction, the wheel one step a notch, the left button is Enter and the
+# right one Esc; a move does not leave the help page, a button does. Both
+# report forms are read, on a terminal described as tmux and as xterm.
+source "$(dirname "$0")/lib.sh"
+e2e_init mouse
+
+book="$E2E_WORK/book"
+cp -r "${FOLIO_SOURCE_DIR:-$(dirname "$0")/../..}/examples/book" "$book"
+
+# The menu line in the highlight bar's colours (black on light grey).
+highlighted() {
+  e2e_screen_colors | grep -o $'\e\\[30m\e\\[47m[^\e]*' | head -n 1 | sed $'s/^\e\\[30m\e\\[47m//; s/^ *//; s/ *$//'
+}
+
+wait_highlight() {  # TEXT
+  local i now
+  for ((i = 0; i < 100; i++)); do
+    now=$(highlighted)
+    [ "$now" = "$1" ] && return 0
+    sleep 0.05
+  done
+  e2e_fail "highlight on \"$now\", want \"$1\""
+}
+
+# Gives a pointer event time to be read before the next one.
+settle() { sleep 0.2; }
+
+run_journey() {  # TERM FORM
+  local term=$1 form=$2
+  move() { if [ "$form" = sgr ]; then e2e_mouse_sgr 35 "$1" "$2"; else e2e_mouse_x10 35 "$1" "$2"; fi; }
+  click() {  # BUTTON X Y: press and release
+    if [ "$form" = sgr ]; then
+      e2e_mouse_sgr "$1" "$2" "$3" M
+      e2e_mouse_sgr "$1" "$2" "$3" m
+    else
+      e2e_mouse_x10 "$1" "$2" "$3"
+      e2e_mouse_x10 3 "$2" "$3"
+    fi
+  }
+
+  e2e_run "$book" env TERM="$term" LC_ALL=C.UTF-8 "$E2E_FOLIO"
+  e2e_wait_for "QUIT"
+  wait_highlight "Welcome to folio"
+  [ "$(e2e_tmux display -p -t "$E2E_TARGET" '#{mouse_any_flag}#{mouse_sgr_flag}')" = 11 ] ||
+    e2e_fail "$term: any-motion tracking with extended reports is not on"
+
+  move 40 12
+  settle
+  move 41 12  # one cell: inside the dead zone
+  settle
+  wait_highlight "Welcome to folio"
+  move 41 14  # two cells down
+  wait_highlight "Moving around: the keys"
+  move 41 16
+  wait_highlight "Of screens and paper"
+  move 41 14  # two cells up
+  wait_highlight "Moving around: the keys"
+  if [ "$form" = sgr ]; then e2e_mouse_sgr 65 41 14; else e2e_mouse_x10 65 41 14; fi
+  wait_highlight "Of screens and paper"
+  if [ "$form" = sgr ]; then e2e_mouse_sgr 64 41 14; else e2e_mouse_x10 64 41 14; fi
+  wait_highlight "Moving around: the keys"
+
+  click 0 41 14  # left button: Enter, opens the chapter
+  e2e_wait_gone "The Sample Book"
+  e2e_keys_until "HELP SCREEN" F1
+  move 45 14
+  settle
+  move 45 20
+  settle
+  e2e_screen | grep -qF "HELP SCREEN" || e2e_fail "$term: a pointer move left the help page"
+  click 0 45 20
+  e2e_wait_gone "HELP SCREEN"
+  e2e_keys_until "The Sample Book" Escape
+  wait_highlight "Moving around: the keys"
+
+  click 2 45 20  # right button: Esc, ends the program
+  local status
+  status=$(e2e_wait_exit)
+  [ "$status" = 0 ] || e2e_fail "$term: the right button ended folio with status $status"
+  e2e_terminal_normal
+}
+
+run_journey tmux-256color sgr
+run_journey tmux-256color x10
+run_journey xterm-256color sgr
+echo "ok"
