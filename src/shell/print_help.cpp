@@ -106,7 +106,8 @@ bool CopyChapterToPrinter(std::string& reason) {
   kit::ParkCursor();
   if (platform::AtEof(ChapterFile)) return true;
   if (!platform::PrinterBeginJob()) {
-    reason = kNoPrinter;
+    // Ending the job that did not start gives the host's reason for it.
+    if (platform::PrinterEndJob(reason) || reason.empty()) reason = kNoPrinter;
     return false;
   }
   const bool copied = CopyLines();

@@ -3,6 +3,7 @@
 // host that can snapshot the screen whenever a tone starts.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,9 +54,10 @@ constexpr std::string_view kLoadingText =
     "                      Loading file, please wait one moment";
 
 // The kit started, a chapter open with its window loaded, and a key script
-// whose steps come one after another from the host's present time.
+// whose steps come one after another, never before the host's present time.
+// Public, so that tables of cases can drive it.
 class ChapterTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     platform::SetHost(&host);
     support::ResetProgramState();
@@ -85,21 +87,29 @@ class ChapterTest : public ::testing::Test {
     host.tones.clear();
   }
 
-  // Each byte `gapMs` after the step before it.
+  // The time of the next step, `gapMs` after the one before it.
+  std::uint64_t Next(std::uint64_t gapMs) {
+    scriptAt = std::max(scriptAt, host.now) + gapMs;
+    return scriptAt;
+  }
+  // Lets time pass in the script, e.g. past a sweep that opens a box, since
+  // keys typed before a box opens are thrown away.
+  void Pause(std::uint64_t ms) { Next(ms); }
   void Type(std::string_view keys, std::uint64_t gapMs = 10) {
-    for (char c : keys) host.KeyAt(scriptAt += gapMs, static_cast<std::uint8_t>(c));
+    for (char c : keys) host.KeyAt(Next(gapMs), static_cast<std::uint8_t>(c));
   }
   void TypeExtended(std::uint8_t scan, std::uint64_t gapMs = 10) {
-    host.ExtendedAt(scriptAt += gapMs, scan);
+    host.ExtendedAt(Next(gapMs), scan);
   }
   void MovePointer(int dx, int dy, std::uint64_t gapMs = 10) {
     host.driverPresent = true;
-    host.PointerBy(scriptAt += gapMs, dx, dy);
+    host.PointerBy(Next(gapMs), dx, dy);
   }
+  // A button pressed and released 5 ms later.
   void ClickPointer(bool left, bool right, std::uint64_t gapMs = 10) {
     host.driverPresent = true;
-    host.PointerButtons(scriptAt += gapMs, left, right);
-    host.PointerButtons(scriptAt += 5, false, false);
+    host.PointerButtons(Next(gapMs), left, right);
+    host.PointerButtons(Next(5), false, false);
   }
 
   std::string SlotText(int slot) const { return std::string(shell::LineWindow.slot(slot).view()); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ struct HitCase {
   int firstShown;  // the chapter line on row 1
   int hitRow;
   int lastShown;  // the last line on the screen, and the line `current` ends on
+  friend void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HitScreenTest : public SearchTest, public ::testing::WithParamInterface<HitCase> {};
@@ -259,7 +261,7 @@ TEST_F(SearchTest, KeyTypedAheadAnswersThePromptAtOnce) {
   Open(NumberedChapter(100, {20, 60}));
   // 'x' is typed with the Enter that closes the box; the scan does not drop it.
   Type("needle");
-  host.KeyAt(scriptAt += 10, kEnter);
+  host.KeyAt(Next(10), kEnter);
   host.KeyAt(scriptAt, 'x');
   shell::SearchChapter();
   EXPECT_EQ(RowText(11), Padded("Line 20 Needle"));
@@ -281,7 +283,7 @@ TEST_F(SearchTest, KeyTypedAfterTheLastSlideAnswersTheNextPrompt) {
 TEST_F(SearchTest, KeysTypedBeforeASlideAreLostToIt) {
   Open(NumberedChapter(1000, {5, 900}));
   Type("needle\r");
-  host.KeyAt(scriptAt += kAnswerGap, kEnter);
+  host.KeyAt(Next(kAnswerGap), kEnter);
   host.KeyAt(scriptAt, kEnter);  // typed ahead, then thrown away by the slides
   Type("x", kAnswerGap);
   shell::SearchChapter();
