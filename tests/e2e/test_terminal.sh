@@ -44,6 +44,25 @@ status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "ending with a key: status $status"
 e2e_terminal_normal
 
+# Resizing: a smaller terminal shows what fits and a notice on its last row;
+# a larger one shows the screen at its top-left; each change redraws at once.
+e2e_start "$empty"
+e2e_wait_for "$box"
+at_80x25=$(e2e_screen | grep -nF "$box")
+e2e_tmux resize-window -t "$E2E_TARGET" -x 60 -y 20
+e2e_wait_for "folio needs a terminal of 80 x 25; this one is 60 x 20" 5
+[ "$(e2e_screen | tail -n 1 | grep -c 'folio needs')" = 1 ] || e2e_fail "the notice is not on the last row"
+e2e_tmux resize-window -t "$E2E_TARGET" -x 100 -y 30
+e2e_wait_gone "folio needs a terminal" 5
+e2e_wait_for "$box" 5
+[ "$(e2e_screen | grep -nF "$box")" = "$at_80x25" ] || e2e_fail "the screen moved on a larger terminal"
+[ -z "$(e2e_screen | sed -n '26,30p' | tr -d ' ')" ] || e2e_fail "rows below the screen are not blank"
+e2e_tmux resize-window -t "$E2E_TARGET" -x 80 -y 25
+e2e_keys x
+status=$(e2e_wait_exit)
+[ "$status" = 0 ] || e2e_fail "after resizing: status $status"
+e2e_terminal_normal
+
 # Requests to end and a crash, sent from outside while folio waits.
 for signal in TERM HUP INT SEGV ABRT; do
   e2e_start "$empty"
