@@ -3,6 +3,8 @@
 # colours, a chapter paged, searched and its help page, the ways out, a
 # directory without bbok.cfg, the UTF-8 chapter, and entries that run
 # programs. Usage: test_journeys.sh PATH-TO-FOLIO
+# Checks are passed to press_until as code to evaluate later, hence quoted.
+# shellcheck disable=SC2016 source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 SOURCE_DIR=${FOLIO_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
@@ -102,6 +104,9 @@ press_until() {
 }
 
 shows() { e2e_screen | grep -qF -- "$1"; }
+
+# folio has ended (the wrapper wrote its exit status).
+ended() { [ -f "$E2E_WORK/status" ]; }
 
 # The main menu is up: "QUIT" on screen and no viewer status line.
 at_menu() { shows "QUIT" && ! shows "Use arrows & Page keys"; }
@@ -211,7 +216,7 @@ journey_sample_book() {
   press_until at_menu Escape
   bar_on "Welcome to folio" || e2e_fail "the highlight did not come back on the chapter"
   press_until 'bar_on QUIT' Up
-  press_until '[ -f "$E2E_WORK/status" ]' Enter
+  press_until ended Enter
   expect_exit_zero
   [ -z "$(e2e_screen | tr -d ' \n')" ] || e2e_fail "the screen is not blank after QUIT"
 }
@@ -219,7 +224,7 @@ journey_sample_book() {
 journey_escape_leaves() {
   fresh_start "$(new_book escape)"
   e2e_wait_for "QUIT"
-  press_until '[ -f "$E2E_WORK/status" ]' Escape
+  press_until ended Escape
   expect_exit_zero
   [ -z "$(e2e_screen | tr -d ' \n')" ] || e2e_fail "the screen is not blank after Esc"
 }
@@ -231,7 +236,7 @@ journey_missing_configuration() {
   [ "$(column_of 11 "Cannot find")" = 20 ] || e2e_fail "the box is not centred"
   [ "$(column_of 12 "Press any key to return to DOS...")" = 20 ] ||
     e2e_fail "the second line is not under the first"
-  press_until '[ -f "$E2E_WORK/status" ]' x
+  press_until ended x
   expect_exit_zero
 }
 
@@ -264,7 +269,7 @@ journey_utf8_chapter() {
   shows "screen does not have, like the Czech ■, shows as a small block: ■." ||
     e2e_fail "the missing letter is not shown as a block"
   press_until at_menu Escape
-  press_until '[ -f "$E2E_WORK/status" ]' Escape
+  press_until ended Escape
   expect_exit_zero
 }
 
@@ -308,7 +313,7 @@ SH
   shows "Perhaps it is missing or misplaced." || e2e_fail "the read-error box is incomplete"
   press_until at_menu Escape
   bar_on "Missing program" || e2e_fail "the highlight is not on the missing program"
-  press_until '[ -f "$E2E_WORK/status" ]' Escape
+  press_until ended Escape
   expect_exit_zero
 }
 
