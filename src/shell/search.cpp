@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string_view>
 
 #include "kit/boxes.h"
@@ -47,20 +49,45 @@ void ClearBarRow() {
   platform::ClrScr();
 }
 
+// Eight characters at once: a byte of 0x80 or more is left alone; of the
+// others, those from 'a' to 'z' lose the 0x20 bit. No sum carries into the
+// next byte, since each is at most 0x7F + 0x1F.
+std::uint64_t UpperCaseWord(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = kOnes * 0x80;
+  const std::uint64_t low = w & ~kHigh;
+  const std::uint64_t atLeastA = low + kOnes * (0x80 - 'a');
+  const std::uint64_t pastZ = low + kOnes * (0x80 - 'z' - 1);
+  const std::uint64_t small = atLeastA & ~pastZ & ~w & kHigh;
+  return w ^ (small >> 2);
+}
+
 // a to z become A to Z; nothing else changes.
 template <std::size_t N>
 void UpperCaseInPlace(platform::FixedString<N>& text) {
-  for (std::size_t i = 0; i < text.size(); ++i)
-    text[i] = static_cast<char>(kit::UpCase(static_cast<std::uint8_t>(text[i])));
+  char* chars = &text[0];
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, chars + i, 8);
+    w = UpperCaseWord(w);
+    std::memcpy(chars + i, &w, 8);
+  }
+  for (; i < n; ++i) chars[i] = static_cast<char>(kit::UpCase(static_cast<std::uint8_t>(chars[i])));
 }
+
+// Built once per scan from the upper-cased phrase.
+using PhraseSearcher = std::boyer_moore_horspool_searcher<std::string_view::const_iterator>;
 
 // The slot is upper-cased into WorkLine, so the window keeps the line's own
 // case. The empty phrase matches every line that is not empty.
-bool SlotHoldsPhrase(int slot) {
+bool SlotHoldsPhrase(int slot, const PhraseSearcher& phrase) {
   WorkLine.assign(LineWindow.slot(slot).view());
-  UpperCaseInPlace(WorkLine);
   if (WorkLine.empty()) return false;
-  return WorkLine.view().find(kit::AnswerText.view()) != std::string_view::npos;
+  UpperCaseInPlace(WorkLine);
+  const std::string_view line = WorkLine.view();
+  return phrase(line.begin(), line.end()).first != line.end() || kit::AnswerText.empty();
 }
 
 // The lines from the hit's context down to the hit, the hit in swapped
@@ -162,9 +189,11 @@ void SearchChapter() {
 // WorkLine once; the window slides forward whenever the scan passes slot 375.
 void ScanForPhrase() {
   LineWindowRecord& w = LineWindow;
+  const std::string_view phrase = kit::AnswerText.view();
+  const PhraseSearcher searcher(phrase.begin(), phrase.end());
   w.current = 1;
   while (w.current <= w.last) {
-    if (SlotHoldsPhrase(w.current) && !ShowHitAndAsk()) return;
+    if (SlotHoldsPhrase(w.current, searcher) && !ShowHitAndAsk()) return;
     ++w.current;
     if (w.current > kSlideAfter) ShiftWindowForward();
   }

@@ -1,0 +1,113 @@
+// Speed of the phrase scan through a large chapter (the window sliding 300
+// lines at a time, every line upper-cased once), and of printing one.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "kit/state.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/host.h"
+#include "shell/line_window.h"
+#include "shell/print_help.h"
+#include "shell/search.h"
+#include "shell/state.h"
+#include "support/fake_host.h"
+#include "support/reset.h"
+
+namespace {
+
+constexpr std::size_t kChapterBytes = std::size_t{256} << 20;
+std::string written;
+
+// About 256 MiB of prose lines; no line holds the phrase searched for.
+const std::string& ChapterPath() {
+  static const std::string path = [] {
+    const std::string p =
+        (std::filesystem::temp_directory_path() / "folio-bench-search.txt").string();
+    std::ofstream out(p, std::ios::binary);
+    std::string block;
+    while (block.size() < (1 << 20))
+      block +=
+          "The reader turns the page and the terminal answers at once, line after line.\r\n"
+          "A second line, a little longer than that one, with Capitals In It Here.\r\n"
+          "\r\n";
+    for (std::size_t n = 0; n < kChapterBytes; n += block.size()) out << block;
+    written = p;
+    return p;
+  }();
+  return path;
+}
+
+// A chapter open in its window, as the viewer has it, on a silent fake host.
+void OpenChapter(support::FakeHost& host) {
+  platform::SetHost(&host);
+  support::ResetProgramState();
+  kit::KitStartup();
+  kit::SoundOn = 0;
+  platform::AssignFile(shell::ChapterFile, ChapterPath());
+  platform::ResetFile(shell::ChapterFile);
+  platform::IoResult();
+  shell::LineWindow.lines = static_cast<shell::LineSlot*>(platform::GetMem(shell::kLineBlockBytes));
+  shell::LoadChapterStart();
+}
+
+// The whole chapter scanned for a phrase that is in no line; the closing
+// message is answered by a key.
+void ScanWholeChapter(benchmark::State& state) {
+  support::FakeHost host;
+  OpenChapter(host);
+  for (auto _ : state) {
+    state.PauseTiming();
+    shell::LoadChapterStart();
+    kit::AnswerText = "A PHRASE THAT IS NOWHERE";
+    host.KeyAt(host.now + 1, ' ');
+    state.ResumeTiming();
+    shell::ScanForPhrase();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kChapterBytes));
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  shell::ResetShellState();
+  platform::SetHost(nullptr);
+}
+
+// The whole chapter copied to the printer (the fake keeps only the count).
+class CountingPrinter : public support::FakeHost {
+ public:
+  std::uint64_t bytes = 0;
+  bool PrinterBegin() override { return true; }
+  bool PrinterWrite(std::string_view b) override {
+    bytes += b.size();
+    return true;
+  }
+  bool PrinterEnd(std::string&) override { return true; }
+};
+
+void PrintWholeChapter(benchmark::State& state) {
+  CountingPrinter host;
+  OpenChapter(host);
+  for (auto _ : state) {
+    host.KeyAt(host.now + 1, 'y');
+    shell::PrintChapter();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(host.bytes));
+  shell::ResetShellState();
+  platform::SetHost(nullptr);
+}
+
+BENCHMARK(ScanWholeChapter)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintWholeChapter)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (!written.empty()) std::filesystem::remove(written);
+}
