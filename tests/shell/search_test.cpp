@@ -143,6 +143,38 @@ TEST_F(SearchTest, PhraseIsCaseBlindAndFoundInsideWords) {
   EXPECT_EQ(std::string(kit::AnswerText.view()), "DLEW");
 }
 
+struct CaseFold {
+  const char* name;
+  const char* line;
+  const char* upper;  // the line as the scan compares it
+  friend void PrintTo(const CaseFold& c, std::ostream* os) { *os << c.name; }
+};
+
+class CaseFoldTest : public SearchTest, public ::testing::WithParamInterface<CaseFold> {};
+
+// Only a to z change, wherever they stand in the line: the neighbours of the
+// letters and the characters above 127 stay as they are.
+TEST_P(CaseFoldTest, WorkLineHoldsTheLineWithOnlyAToZRaised) {
+  Open(std::string(GetParam().line) + "\r\n");
+  Search("not in the line", " ");
+  EXPECT_EQ(std::string(shell::WorkLine.view()), GetParam().upper);
+  EXPECT_EQ(SlotText(1), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, CaseFoldTest,
+    ::testing::Values(
+        CaseFold{"Alphabet", "abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+        CaseFold{"EdgesOfTheLetters", "azazazazaz", "AZAZAZAZAZ"},
+        CaseFold{"Neighbours", "@[`{@[`{@[`{", "@[`{@[`{@[`{"},
+        CaseFold{"CapitalsStay", "ABCXYZABCXYZ", "ABCXYZABCXYZ"},
+        CaseFold{"HighCharactersWithLetterBits", "\xE1\xFA\xC1\xE1\xFA\xC1\xE1\xFA\xC1",
+                 "\xE1\xFA\xC1\xE1\xFA\xC1\xE1\xFA\xC1"},
+        CaseFold{"MixedWithHigh", "caf\x82 na\x8Bve, \xA0 la carte",
+                 "CAF\x82 NA\x8BVE, \xA0 LA CARTE"},
+        CaseFold{"ShortLine", "a`z", "A`Z"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SearchTest, WindowKeepsTheLinesOwnCase) {
   Open("first\r\nMixed Case needle\r\n");
   Search("needle", "x");
