@@ -24,7 +24,7 @@ constexpr std::int16_t kPageRows = 24;
 constexpr std::int16_t kPageStep = 23;
 constexpr std::int16_t kShiftAbove = 375;
 
-// Codes after letters are upper-cased; the scan codes that share them.
+// Movement codes: each is the scan code of a key and also an upper-cased letter.
 constexpr std::uint8_t kCodeHome = 71;      // G
 constexpr std::uint8_t kCodeUp = 72;        // H
 constexpr std::uint8_t kCodePageUp = 73;    // I
