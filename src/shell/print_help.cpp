@@ -14,6 +14,7 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/utf8.h"
 #include "shell/line_window.h"
 #include "shell/state.h"
 
@@ -69,9 +70,15 @@ void AskForPaperCopy() {
   kit::LastKey = kit::UpCase(kit::LastKey);
 }
 
-// The reason as one line of plain characters; the list line cuts it to 76.
+// The first line of the host's reason in screen characters (it may come as
+// UTF-8 from the spooler), control codes as blanks; the list cuts it to 76.
 std::string ReasonLine(std::string_view reason) {
-  std::string line(reason.substr(0, reason.find('\n')));
+  const std::string_view first = reason.substr(0, reason.find('\n'));
+  platform::Utf8Scan scan;
+  for (char c : first) scan.Feed(static_cast<std::uint8_t>(c));
+  scan.Finish();
+  std::string line;
+  platform::DecodeLine(first, scan.Decodes(), kit::TextList.lines[1].capacity(), line);
   for (char& c : line)
     if (static_cast<std::uint8_t>(c) < 32) c = ' ';
   return line;

@@ -27,6 +27,14 @@ class WatchingHost : public support::FakeHost {
     if (snapshotTones) screenAtTone.push_back(support::ScreenText());
     FakeHost::ToneOn(hz);
   }
+  // When set, every printer job fails with these words.
+  std::string jobFailure;
+  bool PrinterEnd(std::string& reason) override {
+    const bool ended = FakeHost::PrinterEnd(reason);
+    if (jobFailure.empty()) return ended;
+    reason = jobFailure;
+    return false;
+  }
 };
 
 // "Line 1" ... "Line N", CR LF after each; the lines in `marked` end in

@@ -221,6 +221,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "The chapter file could not be opened again.", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PrintTest, ReasonFromTheHostIsShownAsOneLineOfScreenCharacters) {
+  host.jobFailure = "lp: caf\xC3\xA9\tqueue \"x\" is stopped\nsecond line";
+  Open(NumberedChapter(3));
+  Pause(kPastSweep);
+  Type("y");
+  ASSERT_TRUE(RunUntilScriptEnds([] { shell::PrintChapter(); }));
+  EXPECT_TRUE(ScreenShows("lp: caf\x82        queue \"x\" is stopped")) << support::ScreenText();
+  EXPECT_FALSE(ScreenShows("second line"));
+}
+
 TEST_F(PrintTest, JobThatFailsHasHadTheWholeChapter) {
   host.printerJobFails = true;
   Open(NumberedChapter(3));
