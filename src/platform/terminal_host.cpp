@@ -22,25 +22,12 @@
 #include "platform/console.h"
 #include "platform/printer_spooler.h"
 #include "platform/signals.h"
+#include "platform/speaker.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_screen.h"
 
 namespace platform {
 namespace {
-
-// Until the speaker arrives: silent, with the timing of the real one.
-class Speaker {
- public:
-  static std::unique_ptr<Speaker> Open() { return std::make_unique<Speaker>(); }
-  void ToneOn(int) {}
-  void ToneOff() {}
-  void Delay(int ms) {
-    timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
-  }
-  void Close() {}
-};
 
 constexpr int kPointerWaitMs = 30;  // a pointer reading with nothing new waits this long
 constexpr std::uint8_t kMonochromeMode = 7;
