@@ -251,9 +251,9 @@ void PrintTo(const LeaveCase& c, std::ostream* os) {
   *os << c.label;
 }
 
-class LeaveTest : public MainMenuTest, public ::testing::WithParamInterface<LeaveCase> {};
+class MenuLeaveTest : public MainMenuTest, public ::testing::WithParamInterface<LeaveCase> {};
 
-TEST_P(LeaveTest, EndsWithTheFallingSweepABlankScreenAndExitCodeZero) {
+TEST_P(MenuLeaveTest, EndsWithTheFallingSweepABlankScreenAndExitCodeZero) {
   WriteNumberedBook(3);
   GetParam().script(*this, probe);
   EXPECT_EQ(RunProgramEntry(), 0);
@@ -263,7 +263,7 @@ TEST_P(LeaveTest, EndsWithTheFallingSweepABlankScreenAndExitCodeZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ways, LeaveTest,
+    Ways, MenuLeaveTest,
     ::testing::Values(LeaveCase{"Esc", [](MainMenuTest& t, ProbeHost&) { t.Key(27); }},
                       LeaveCase{"RightButton",
                                 [](MainMenuTest& t, ProbeHost& h) {
@@ -451,9 +451,9 @@ void PrintTo(const ProgramCase& c, std::ostream* os) {
   *os << c.label;
 }
 
-class ProgramTest : public PathTest, public ::testing::WithParamInterface<ProgramCase> {};
+class ProgramRunTest : public PathTest, public ::testing::WithParamInterface<ProgramCase> {};
 
-TEST_P(ProgramTest, RunsWhatTheSearchFindsWithTheScreenClearedInBoxColours) {
+TEST_P(ProgramRunTest, RunsWhatTheSearchFindsWithTheScreenClearedInBoxColours) {
   const ProgramCase& c = GetParam();
   SetPath({"other", "bin"});
   Make(c.createFile);
@@ -481,7 +481,7 @@ TEST_P(ProgramTest, RunsWhatTheSearchFindsWithTheScreenClearedInBoxColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Programs, ProgramTest,
+    Programs, ProgramRunTest,
     ::testing::Values(ProgramCase{"ExeInTheBook", "tool.exe", "tool.exe", "tool.exe", ""},
                       ProgramCase{"SmallLettersAlongPath", "tool.exe", "bin/tool.exe",
                                   "bin/tool.exe", ""},
@@ -567,7 +567,7 @@ TEST_F(MainMenuTest, AConfigurationEntryEndsTheProgramWhenTheFileHasGone) {
 
 // ---------------------------------------------------------------- chapters
 
-class ChapterTest : public MainMenuTest {
+class MenuChapterTest : public MainMenuTest {
  protected:
   void WriteChapters() {
     dir.WriteNumberedLines("one.txt", 30);
@@ -576,7 +576,7 @@ class ChapterTest : public MainMenuTest {
   }
 };
 
-TEST_F(ChapterTest, TheHighlightComesBackOnTheChapterJustRead) {
+TEST_F(MenuChapterTest, TheHighlightComesBackOnTheChapterJustRead) {
   WriteChapters();
   Down();
   Enter();
@@ -591,7 +591,7 @@ TEST_F(ChapterTest, TheHighlightComesBackOnTheChapterJustRead) {
   EXPECT_EQ(shell::LineWindow.lines, nullptr);
 }
 
-TEST_F(ChapterTest, ChaptersVisitedAgainAndAgainLeaveNothingBehind) {
+TEST_F(MenuChapterTest, ChaptersVisitedAgainAndAgainLeaveNothingBehind) {
   WriteChapters();
   ASSERT_FALSE(RunProgramEntry().has_value());
   const std::size_t atTheMenu = platform::PoolBytesInUse();
@@ -615,7 +615,8 @@ void PrintTo(const ViewerExitCase& c, std::ostream* os) {
   *os << c.label;
 }
 
-class ViewerExitTest : public ChapterTest, public ::testing::WithParamInterface<ViewerExitCase> {};
+class ViewerExitTest : public MenuChapterTest,
+                       public ::testing::WithParamInterface<ViewerExitCase> {};
 
 TEST_P(ViewerExitTest, LeavingAChapterAnyWayShowsTheMenuAgain) {
   WriteChapters();
@@ -639,7 +640,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ViewerExitTest,
                                                           }}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(ChapterTest, PageColoursStayForTheMenuWhileTheBarColoursGoBack) {
+TEST_F(MenuChapterTest, PageColoursStayForTheMenuWhileTheBarColoursGoBack) {
   WriteChapters();
   Enter();
   Extended(77);  // right arrow: page background 1 -> 2
@@ -665,7 +666,7 @@ void PrintTo(const TextNameCase& c, std::ostream* os) {
   *os << c.label;
 }
 
-class TextNameTest : public ChapterTest, public ::testing::WithParamInterface<TextNameCase> {};
+class TextNameTest : public MenuChapterTest, public ::testing::WithParamInterface<TextNameCase> {};
 
 TEST_P(TextNameTest, OpensAsTextNotAsAProgram) {
   dir.Write(GetParam().fileName, "Plain words\r\n");
