@@ -23,8 +23,8 @@ struct AudioSink {
 namespace {
 
 constexpr unsigned kLatencyUs = 20000;
-constexpr int kWaitMs = 100;         // one wait for the device to take samples
-constexpr int kFruitlessTries = 10;  // then the device counts as stalled
+constexpr int kWaitMs = 100;        // one wait for the device to take samples
+constexpr int kFruitlessTries = 3;  // then the device counts as stalled
 constexpr int kTailSamples = 5 * kSamplesPerMs;
 
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
