@@ -37,6 +37,8 @@ e2e_init() {
   E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/folio-e2e-$name.XXXXXX")
   cat >"$E2E_WORK/tmux.conf" <<'CONF'
 set -s escape-time 0
+# A test starts its session again and again; the server must not exit in between.
+set -s exit-empty off
 set -g default-terminal tmux-256color
 set -g history-limit 100
 set -g status off
