@@ -206,8 +206,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LayoutCase{0, Menu::One, 36, 9}, LayoutCase{13, Menu::One, 34, 9},
                       LayoutCase{14, Menu::Two, 29, 9}, LayoutCase{25, Menu::Two, 29, 9},
                       LayoutCase{26, Menu::Three, 23, 9}, LayoutCase{38, Menu::Three, 23, 9},
-                      LayoutCase{39, Menu::Three, 23, 8}),
+                      LayoutCase{39, Menu::Three, 23, 8}, LayoutCase{45, Menu::Three, 23, 8}),
     [](const auto& info) { return std::to_string(info.param.bookEntries + 1) + "Entries"; });
+
+TEST_F(MainMenuTest, TheFortyFifthEntryOpensItsOwnFile) {
+  WriteNumberedBook(45);  // three columns of 16 rows: entry 45 is row 13 of the third
+  Extended(77);
+  Extended(77);
+  for (int i = 0; i < 12; ++i) Down();
+  Enter();
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  EXPECT_EQ(shell::SelectedEntry, 45);
+  EXPECT_NE(ScreenText().find("CANNOT READ FILE: e45.txt "), std::string::npos);
+}
 
 TEST_F(MainMenuTest, TitlesStandCentredAsOneBlockAtRowTwoOnTheClearedScreen) {
   dir.Write("bbok.cfg", "Short\r\nA much longer second title\r\nMid\r\n\r\n\r\nOne\r\n");
