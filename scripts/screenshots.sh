@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Draws the README's pictures from the real program: the sample book's main
+# menu and its first chapter, run in tmux at 80 x 25, captured with their
+# colours and rendered to PNG by render_screen.py.
+# Usage: scripts/screenshots.sh [PATH-TO-FOLIO [OUTPUT-DIRECTORY]]
+#        (defaults: build/folio and doc/images)
+set -uo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+FOLIO=${1:-$ROOT/build/folio}
+OUT=${2:-$ROOT/doc/images}
+[ -x "$FOLIO" ] || { echo "screenshots: $FOLIO is not built (run make build)" >&2; exit 1; }
+
+PYTHON=""
+for candidate in python3 /usr/bin/python3; do
+  if "$candidate" -c 'import PIL' 2>/dev/null; then PYTHON=$candidate; break; fi
+done
+[ -n "$PYTHON" ] || {
+  echo "screenshots: python3-pil is missing; install it with: bash scripts/install-deps.sh docs" >&2
+  exit 1
+}
+
+# The tmux harness of the end-to-end tests: a private server, keys, captures.
+# Its helpers report and exit on failure themselves.
+# shellcheck source=tests/e2e/lib.sh
+source "$ROOT/tests/e2e/lib.sh" "$FOLIO"
+e2e_init screenshots
+mkdir -p "$OUT" || exit 1
+
+# Captures the pane once it has stopped changing, so no half-drawn screen is kept.
+capture_settled() {
+  local before after i
+  before=$(e2e_screen_colors)
+  for ((i = 0; i < 100; i++)); do
+    sleep 0.2
+    after=$(e2e_screen_colors)
+    [ "$after" = "$before" ] && break
+    before=$after
+  done
+  printf '%s\n' "$after" >"$E2E_WORK/$1.txt"
+  "$PYTHON" "$ROOT/scripts/render_screen.py" "$E2E_WORK/$1.txt" "$OUT/$1.png" ||
+    e2e_fail "could not render $1.png"
+  echo "wrote $OUT/$1.png"
+}
+
+e2e_start "$ROOT/examples/book"
+e2e_wait_for "The Sample Book"
+capture_settled main-menu
+
+e2e_keys_until "Press [F1] for Help" Enter
+capture_settled viewer
+
+e2e_keys Escape
+e2e_wait_for "The Sample Book"
+e2e_keys Escape
+status=$(e2e_wait_exit)
+[ "$status" = 0 ] || { echo "screenshots: folio ended with status $status" >&2; exit 1; }
