@@ -141,18 +141,6 @@ expect_exit_zero() {
   e2e_terminal_normal
 }
 
-# Each journey starts folio in a server of its own: a server that is still
-# going away while the next one starts can take the new session with it.
-fresh_start() {
-  local i
-  e2e_tmux kill-server 2>/dev/null
-  for ((i = 0; i < 100; i++)); do
-    e2e_tmux list-sessions >/dev/null 2>&1 || break
-    sleep 0.05
-  done
-  e2e_start "$@"
-}
-
 new_book() {
   local dir="$E2E_WORK/$1"
   rm -rf "$dir"
@@ -167,7 +155,7 @@ e2e_init journeys
 journey_sample_book() {
   local book
   book=$(new_book sample)
-  fresh_start "$book"
+  e2e_start "$book"
   e2e_wait_for "QUIT"
   for text in "folio" "a reader for books of plain text files" "The Sample Book" \
     "Welcome to folio" "A reader's almanac (a long chapter)" "Making a book of your own"; do
@@ -222,7 +210,7 @@ journey_sample_book() {
 }
 
 journey_escape_leaves() {
-  fresh_start "$(new_book escape)"
+  e2e_start "$(new_book escape)"
   e2e_wait_for "QUIT"
   press_until ended Escape
   expect_exit_zero
@@ -231,7 +219,7 @@ journey_escape_leaves() {
 
 journey_missing_configuration() {
   mkdir -p "$E2E_WORK/empty"
-  fresh_start "$E2E_WORK/empty"
+  e2e_start "$E2E_WORK/empty"
   e2e_wait_for "Cannot find BOOK.CFG, an essential file."
   [ "$(column_of 11 "Cannot find")" = 20 ] || e2e_fail "the box is not centred"
   [ "$(column_of 12 "Press any key to return to DOS...")" = 20 ] ||
@@ -243,7 +231,7 @@ journey_missing_configuration() {
 journey_utf8_chapter() {
   local book entry
   book=$(new_book utf8)
-  fresh_start "$book"
+  e2e_start "$book"
   e2e_wait_for "QUIT"
   for entry in "Moving around: the keys" "Of screens and paper" \
     "A reader's almanac (a long chapter)" "Letters from a journey (UTF-8)"; do
@@ -290,7 +278,7 @@ SH
 printf '%s\n' "\$#" "\$@" > "$record"
 SH
   chmod +x "$book/hello.exe" "$bin/command.com"
-  fresh_start "$book" "PATH=$bin:$PATH"
+  e2e_start "$book" "PATH=$bin:$PATH"
   e2e_wait_for "QUIT"
 
   # The program's output shows; after its key the menu is back on its entry.
