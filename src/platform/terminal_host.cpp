@@ -62,24 +62,34 @@ void ChooseLocale() {
   }
 }
 
+// The terminal's name as it may be shown in a message: no control codes.
+std::string ShownName(const char* name) {
+  std::string shown(name);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  }
+  return shown;
+}
+
 // Refuses terminals that cannot address the cursor, before anything is
 // written to them.
 bool CheckTerminal(std::string& error) {
-  const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0') {
+  const char* name = std::getenv("TERM");
+  if (name == nullptr || *name == '\0') {
     error = "TERM is not set; folio needs a full-screen terminal";
     return false;
   }
+  const std::string term = ShownName(name);
   int status = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
-    error = std::string("unknown terminal type \"") + term + "\"";
+    error = "unknown terminal type \"" + term + "\"";
     return false;
   }
   const bool addressable = Usable(tigetstr(const_cast<char*>("cup")));
   del_curterm(cur_term);
   if (!addressable) {
-    error = std::string("the terminal \"") + term +
-            "\" cannot move the cursor; folio needs a full-screen terminal";
+    error =
+        "the terminal \"" + term + "\" cannot move the cursor; folio needs a full-screen terminal";
   }
   return addressable;
 }

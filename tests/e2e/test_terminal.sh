@@ -23,6 +23,8 @@ expect_refusal() {  # DESCRIPTION MESSAGE-PART COMMAND...
 expect_refusal "TERM=dumb" "cannot move the cursor" env TERM=dumb "$E2E_FOLIO"
 expect_refusal "unknown TERM" 'unknown terminal type "no-such-terminal"' \
   env TERM=no-such-terminal "$E2E_FOLIO"
+expect_refusal "TERM with a control code" 'unknown terminal type "?[31mred"' \
+  env TERM=$'\e[31mred' "$E2E_FOLIO"
 expect_refusal "TERM unset" "TERM is not set" env -u TERM "$E2E_FOLIO"
 expect_refusal "stdin from a pipe" "standard input and output must be a terminal" \
   bash -c 'echo | "$0"' "$E2E_FOLIO"
