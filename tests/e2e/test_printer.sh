@@ -1,0 +1,89 @@
+#!/bin/bash
+# Printing through the spooler: a stand-in lp first on PATH receives the
+# chapter's lines, each ended by CR LF and cut at 255 characters, as one raw
+# job; a missing lp and one that fails are reported and the viewer goes on.
+source "$(dirname "$0")/lib.sh"
+e2e_init printer
+
+book="$E2E_WORK/book"
+bin="$E2E_WORK/bin"
+mkdir -p "$book" "$bin"
+# Three titles, two option lines, 45 entry lines, then the entries' files.
+{
+  printf 'Printing\nthe test book\n\n\n\nThe chapter\n'
+  printf '\n%.0s' $(seq 44)
+  printf 'chapter.txt\n'
+} >"$book/bbok.cfg"
+long=$(printf 'x%.0s' $(seq 300))
+printf 'First line\r\n\r\nA line with a tab\tand an e acute \xc3\xa9\r\n%s\r\nLast line' "$long" \
+  >"$book/chapter.txt"
+expected="$E2E_WORK/expected"
+printf 'First line\r\n\r\nA line with a tab\tand an e acute \xc3\xa9\r\n%s\r\nLast line\r\n' \
+  "${long:0:255}" >"$expected"
+
+# A stand-in lp: records its arguments and input; BODY decides how it ends.
+fake_lp() {
+  {
+    echo '#!/bin/sh'
+    printf 'printf "%%s\\n" "$@" > %q\n' "$E2E_WORK/args"
+    printf 'cat > %q\n' "$E2E_WORK/job.part"
+    printf 'mv %q %q\n' "$E2E_WORK/job.part" "$E2E_WORK/job"
+    echo "$1"
+  } >"$bin/lp"
+  chmod +x "$bin/lp"
+}
+
+# Opens the chapter and answers Y to the print question.
+print_chapter() {  # PATH
+  rm -f "$E2E_WORK/job" "$E2E_WORK/args"
+  e2e_start "$book" PATH="$1"
+  e2e_wait_for "The chapter"
+  e2e_keys Enter
+  e2e_wait_for "First line"
+  e2e_keys_until "Do you want a paper copy?" p
+  e2e_keys y
+}
+
+wait_file() {
+  local i
+  for ((i = 0; i < 200; i++)); do [ -f "$1" ] && return 0; sleep 0.05; done
+  e2e_fail "no $1"
+}
+
+leave() {
+  e2e_keys_until "The chapter" Escape
+  e2e_keys Escape
+  local status
+  status=$(e2e_wait_exit)
+  [ "$status" = 0 ] || e2e_fail "status $status"
+  e2e_terminal_normal
+}
+
+# The job arrives whole and unchanged.
+fake_lp "exit 0"
+print_chapter "$bin:/usr/bin:/bin"
+wait_file "$E2E_WORK/job"
+cmp "$expected" "$E2E_WORK/job" || e2e_fail "the printed bytes differ: $(od -c "$E2E_WORK/job" | head)"
+[ "$(cat "$E2E_WORK/args")" = $'-s\n-o\nraw' ] || e2e_fail "lp got: $(cat "$E2E_WORK/args")"
+e2e_wait_gone "Do you want a paper copy?"
+e2e_screen | grep -qF "Press [F1]" || e2e_fail "the status line is gone after printing"
+leave
+
+# lp fails: its complaint is shown, a key closes the box, the viewer goes on.
+fake_lp "echo 'lp: The printer or class does not exist.' >&2; exit 1"
+print_chapter "$bin:/usr/bin:/bin"
+e2e_wait_for "lp: The printer or class does not exist."
+e2e_keys x
+e2e_wait_gone "lp: The printer or class does not exist."
+e2e_wait_for "First line"
+leave
+
+# No lp at all.
+print_chapter "$E2E_WORK/nothing-here"
+e2e_wait_for "cannot start the print spooler (lp)"
+e2e_keys x
+e2e_wait_gone "cannot start the print spooler"
+e2e_wait_for "First line"
+leave
+
+echo "ok"
