@@ -4,7 +4,7 @@ ASAN     ?= build-asan
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build run test test-asan bench fuzz install uninstall deb clean
+.PHONY: all deps build run test test-asan bench fuzz install uninstall deb screenshots clean
 
 FUZZ_SECONDS ?= 30
 
@@ -39,17 +39,25 @@ bench: build
 fuzz:
 	bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
+# The files installed, with DESTDIR, for `make uninstall`: CMake's own
+# install_manifest.txt is rewritten by every cpack run and leaves DESTDIR out.
+INSTALLED = $(BUILD)/installed_files.txt
+
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR="$(abspath $(DESTDIR))" cmake --install $(BUILD) --prefix $(PREFIX)
+	sed 's|^|$(abspath $(DESTDIR))|' $(BUILD)/install_manifest.txt > $(INSTALLED)
 
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
-	xargs -d '\n' rm -f -- < $(BUILD)/install_manifest.txt
-	@echo "removed the files listed in $(BUILD)/install_manifest.txt"
+	@bash scripts/uninstall.sh $(INSTALLED)
 
 deb: build
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/folio_*.deb
+
+# The README's pictures, drawn from the real program.
+screenshots: build
+	@bash scripts/install-deps.sh docs
+	bash scripts/screenshots.sh $(BUILD)/folio doc/images
 
 clean:
 	rm -rf $(BUILD) $(ASAN)
