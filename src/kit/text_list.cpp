@@ -1,4 +1,4 @@
-// Measuring the shared text list and centring its lines.
+// Filling and measuring the shared text list, and centring its lines.
 #include "kit/text_list.h"
 
 #include <algorithm>
@@ -45,6 +45,12 @@ void CenterListLines() {
       if (line.size() < target) line.push_front(' ');
     }
   }
+}
+
+void SetListLines(std::initializer_list<std::string_view> texts) {
+  int i = 0;
+  for (std::string_view text : texts) TextList.lines[++i] = text;
+  while (i < TextList.lines.size()) TextList.lines[++i].clear();
 }
 
 }  // namespace kit

@@ -11,6 +11,7 @@
 
 #include "kit/boxes.h"
 #include "kit/state.h"
+#include "kit/text_list.h"
 #include "platform/dos.h"
 #include "shell/state.h"
 
@@ -20,13 +21,6 @@ namespace {
 constexpr int kEntrySlots = 45;
 constexpr std::size_t kFileNameLength = 12;
 constexpr std::size_t kNarrowestTitle = 4;
-
-// Puts the lines into the shared list, every later line empty.
-void SetListLines(std::initializer_list<std::string_view> texts) {
-  int i = 0;
-  for (std::string_view text : texts) kit::TextList.lines[++i] = text;
-  while (i < kit::TextList.lines.size()) kit::TextList.lines[++i].clear();
-}
 
 // Pads a title with blanks, one behind and then one in front in turn, so the
 // extra blank of an odd difference goes behind.
@@ -82,7 +76,7 @@ void OpenConfigFile() {
   platform::AssignFile(ChapterFile, "bbok.cfg");
   platform::ResetFile(ChapterFile);
   if (platform::IoResult() == 0) return;
-  SetListLines({"Cannot find BOOK.CFG, an essential file.", "Press any key to return to DOS..."});
+  kit::SetListLines({"Cannot find BOOK.CFG, an essential file.", "Press any key to return to DOS..."});
   kit::ShowMessageBox(-1, 1);
   kit::KitShutdown();
 }

@@ -28,16 +28,9 @@ constexpr std::uint8_t kEsc = 27;
 
 enum class EntryKind { Text, Program, Batch };
 
-// Puts the lines into the shared list, every later line empty.
-void SetListLines(std::initializer_list<std::string_view> texts) {
-  int i = 0;
-  for (std::string_view text : texts) kit::TextList.lines[++i] = text;
-  while (i < kit::TextList.lines.size()) kit::TextList.lines[++i].clear();
-}
-
 // The three titles, centred as one block, near the top of the screen.
 void ShowTitleBox() {
-  SetListLines({BookConfig.titles[1], BookConfig.titles[2], BookConfig.titles[3]});
+  kit::SetListLines({BookConfig.titles[1], BookConfig.titles[2], BookConfig.titles[3]});
   kit::TextList.centerLines = 1;
   kit::MeasureList();
   kit::ShowListBox(static_cast<std::int16_t>(38 - kit::TextList.width / 2), 2);
@@ -173,7 +166,7 @@ void OpenEntry() {
 void ShowReadError() {
   kit::ClearFullScreen();
   const std::string first = "CANNOT READ FILE: " + BookConfig.fileNames[SelectedEntry].str();
-  SetListLines({first, "Perhaps it is missing or misplaced.", "Press any key to return to menu."});
+  kit::SetListLines({first, "Perhaps it is missing or misplaced.", "Press any key to return to menu."});
   kit::ShowMessageBox(1, -1);
   kit::CloseSound();
   kit::DrainKeys();
