@@ -116,35 +116,30 @@ int Reap(SpoolJob& job, std::int64_t deadline) {
 bool BeginSpoolJob(SpoolJob& job, const std::string& program) {
   job = SpoolJob{};
   ::signal(SIGPIPE, SIG_IGN);  // lp going away shows as EPIPE, not as our death
-  int input[2], messages[2];
-  if (!MakePipe(input)) {
-    job.failure = "cannot make a pipe to the print spooler";
-    return false;
-  }
-  if (!MakePipe(messages)) {
-    ::close(input[0]);
-    ::close(input[1]);
+  int input[2] = {-1, -1}, messages[2] = {-1, -1};
+  if (!MakePipe(input) || !MakePipe(messages)) {
+    for (int fd : input) {
+      if (fd >= 0) ::close(fd);
+    }
     job.failure = "cannot make a pipe to the print spooler";
     return false;
   }
   const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  const ChildStreams streams{input[0], devNull, messages[1]};
-  const int rc = StartChild({program, "-s", "-o", "raw"}, true, streams, job.pid);
-  ::close(input[0]);
-  ::close(messages[1]);
-  if (devNull >= 0) ::close(devNull);
+  const int rc =
+      StartChild({program, "-s", "-o", "raw"}, true, {input[0], devNull, messages[1]}, job.pid);
+  for (int fd : {input[0], messages[1], devNull}) {
+    if (fd >= 0) ::close(fd);
+  }
   job.input = input[1];
   job.messages = messages[0];
   ::fcntl(job.messages, F_SETFL, O_NONBLOCK);
   ::fcntl(job.input, F_SETFL, O_NONBLOCK);
-  if (rc != 0) {
-    job.pid = -1;
-    CloseFd(job.input);
-    CloseFd(job.messages);
-    job.failure = "cannot start the print spooler (" + program + "): " + std::strerror(rc);
-    return false;
-  }
-  return true;
+  if (rc == 0) return true;
+  job.pid = -1;
+  CloseFd(job.input);
+  CloseFd(job.messages);
+  job.failure = "cannot start the print spooler (" + program + "): " + std::strerror(rc);
+  return false;
 }
 
 bool WriteSpoolJob(SpoolJob& job, std::string_view bytes, int patienceMs) {
