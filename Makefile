@@ -41,7 +41,7 @@ fuzz:
 
 # The files installed, with DESTDIR, for `make uninstall`: CMake's own
 # install_manifest.txt is rewritten by every cpack run and leaves DESTDIR out.
-INSTALLED = $(BUILD)/installed_files.txt
+INSTALLED ?= $(BUILD)/installed_files.txt
 
 install: build
 	DESTDIR="$(abspath $(DESTDIR))" cmake --install $(BUILD) --prefix $(PREFIX)
