@@ -43,15 +43,32 @@ capture_settled() {
   echo "wrote $OUT/$1.png"
 }
 
+# Keys typed while folio is busy are thrown away, so each key is sent again
+# until CHECK holds.
+press_until() {
+  local check=$1 i j
+  shift
+  for ((i = 0; i < 5; i++)); do
+    e2e_keys "$@"
+    for ((j = 0; j < 40; j++)); do
+      $check && return 0
+      sleep 0.05
+    done
+  done
+  e2e_fail "keys '$*' did not lead to: $check"
+}
+in_viewer() { e2e_screen | grep -qF "Press [F1] for Help"; }
+at_menu() { e2e_screen | grep -qF "The Sample Book" && ! in_viewer; }
+ended() { [ -f "$E2E_WORK/status" ]; }
+
 e2e_start "$ROOT/examples/book"
 e2e_wait_for "The Sample Book"
 capture_settled main-menu
 
-e2e_keys_until "Press [F1] for Help" Enter
+press_until in_viewer Enter
 capture_settled viewer
 
-e2e_keys Escape
-e2e_wait_for "The Sample Book"
-e2e_keys Escape
+press_until at_menu Escape
+press_until ended Escape
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || { echo "screenshots: folio ended with status $status" >&2; exit 1; }
