@@ -26,10 +26,12 @@ struct ConsoleState {
   std::uint64_t lastPresent = 0;
 };
 
-ConsoleState& S() {
-  static ConsoleState state;
-  return state;
-}
+// One console for the program. A namespace-scope object rather than a
+// function-local one: S() is called for every character written, and needs
+// no check that it was made.
+ConsoleState console;
+
+ConsoleState& S() { return console; }
 
 constexpr FarPointer kDriverEntry{0xC800, 0x0010};
 constexpr std::uint8_t kDriverFirstByte = 0x55;
@@ -79,12 +81,20 @@ void BringCursorIntoWindow() {
   s.row = std::clamp(s.row, s.window.top, s.window.bottom);
 }
 
-void PutChar(std::uint8_t c) {
+// Writes as many characters as fit on the cursor's row of the window, from
+// the cursor on; the row is left, wrapping or scrolling, when it is filled.
+std::size_t PutRun(std::string_view text) {
   ConsoleState& s = S();
+  const std::size_t n =
+      std::min(text.size(), static_cast<std::size_t>(s.window.right - s.column + 1));
   std::uint8_t* cell = Cell(s.column, s.row);
-  cell[0] = c;
-  cell[1] = s.attr;
-  if (++s.column > s.window.right) NextRow();
+  for (std::size_t i = 0; i < n; ++i) {
+    cell[2 * i] = static_cast<std::uint8_t>(text[i]);
+    cell[2 * i + 1] = s.attr;
+  }
+  s.column += static_cast<int>(n);
+  if (s.column > s.window.right) NextRow();
+  return n;
 }
 
 }  // namespace
@@ -148,7 +158,7 @@ void SetTextAttr(std::uint8_t attr) { S().attr = attr; }
 void Write(std::string_view text) {
   if (text.empty()) return;
   BringCursorIntoWindow();
-  for (char c : text) PutChar(static_cast<std::uint8_t>(c));
+  while (!text.empty()) text.remove_prefix(PutRun(text));
   S().dirty = true;
 }
 

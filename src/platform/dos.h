@@ -51,6 +51,11 @@ int IoResult();
 void ReadLine(TextFile& f, std::size_t max, std::string& out);
 template <std::size_t N>
 void ReadLine(TextFile& f, FixedString<N>& out);
+// The next line when it reads as its own bytes and lies whole in the buffer
+// (no tab, control code or byte of 0x80 or more): a view of it, valid until
+// the file is next read or closed, with the file moved past the line. False,
+// with nothing read, for any other line; ReadLine then reads it.
+bool TakePlainLine(TextFile& f, std::string_view& line);
 // Reads the next line as its original bytes (no decoding, no tab expansion),
 // at most `max` bytes; the rest of the line is skipped.
 void ReadLineBytes(TextFile& f, std::size_t max, std::string& out);
@@ -102,6 +107,11 @@ void PoolReset();
 
 template <std::size_t N>
 void ReadLine(TextFile& f, FixedString<N>& out) {
+  std::string_view plain;
+  if (TakePlainLine(f, plain)) {
+    out.assign(plain);
+    return;
+  }
   thread_local std::string line;
   ReadLine(f, N, line);
   out.assign(line);

@@ -14,9 +14,17 @@
 #include "platform/dos.h"
 #include "platform/utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 constexpr std::size_t kBufferBytes = 256 * 1024;
+// The first read after an open or a seek is small, and each one after it
+// twice as large up to the whole buffer: a window refilled far into a chapter
+// needs a few hundred lines, a scan through it the long reads.
+constexpr std::size_t kFirstReadBytes = 16 * 1024;
 
 struct TextFile::Buffer {
   std::unique_ptr<std::uint8_t[]> data =
@@ -24,7 +32,8 @@ struct TextFile::Buffer {
   std::size_t begin = 0;     // next byte to read
   std::size_t end = 0;       // bytes held
   std::uint64_t offset = 0;  // file offset of data[0]
-  std::string kept;          // the bytes kept of the line being read
+  std::size_t nextRead = kFirstReadBytes;
+  std::string kept;  // the bytes kept of the line being read
 };
 
 TextFile::TextFile() = default;
@@ -70,10 +79,11 @@ bool Refill(TextFile& f) {
   b.begin = b.end = 0;
   if (b.offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
   for (;;) {
-    const ssize_t n = ::pread(f.fd, b.data.get(), kBufferBytes, static_cast<off_t>(b.offset));
+    const ssize_t n = ::pread(f.fd, b.data.get(), b.nextRead, static_cast<off_t>(b.offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     b.end = static_cast<std::size_t>(n);
+    b.nextRead = std::min(kBufferBytes, 2 * b.nextRead);
     return true;
   }
 }
@@ -83,9 +93,22 @@ bool IsLineStop(std::uint8_t c) {
 }
 
 // The first byte from p that ends a line (CR, LF, Ctrl-Z) or, with `orHigh`,
-// that is 0x80 or more; `end` when there is none. Eight bytes at a time skip
-// where none is below 27 (and, with `orHigh`, none is 0x80 or more).
+// that is 0x80 or more; `end` when there is none. Sixteen bytes at a time
+// (eight without SSE2) skip where none is below 27 (and, with `orHigh`, none
+// is 0x80 or more).
 const std::uint8_t* FindStop(const std::uint8_t* p, const std::uint8_t* end, bool orHigh) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8(26);
+  const int highMask = orHigh ? 0xFFFF : 0;
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                       _mm_cmpeq_epi8(v, eof));
+    const int mask = _mm_movemask_epi8(stops) | (_mm_movemask_epi8(v) & highMask);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#else
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
   const std::uint64_t highMask = orHigh ? kHighs : 0;
@@ -95,8 +118,37 @@ const std::uint8_t* FindStop(const std::uint8_t* p, const std::uint8_t* end, boo
     if ((((w - kOnes * 27) & ~w & kHighs) | (w & highMask)) != 0) break;
     p += 8;
   }
+#endif
   for (; p < end; ++p) {
     if (IsLineStop(*p) || (orHigh && *p >= 0x80)) return p;
+  }
+  return end;
+}
+
+// The first byte from p that is below 27 (a line end, a tab or another control
+// code) or 0x80 or more; `end` when there is none.
+const std::uint8_t* FindSpecial(const std::uint8_t* p, const std::uint8_t* end) {
+#if defined(__SSE2__)
+  // As signed bytes those of 0x80 or more are negative: one compare finds both
+  // kinds. Thirty-two bytes a step, since most lines are longer than that.
+  const __m128i limit = _mm_set1_epi8(27);
+  auto special = [&](const std::uint8_t* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, limit)));
+  };
+  while (end - p >= 32) {
+    const unsigned mask = special(p) | (special(p + 16) << 16);
+    if (mask != 0) return p + __builtin_ctz(mask);
+    p += 32;
+  }
+  if (end - p >= 16) {
+    const unsigned mask = special(p);
+    if (mask != 0) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  for (; p < end; ++p) {
+    if (*p < 27 || *p >= 0x80) return p;
   }
   return end;
 }
@@ -162,13 +214,19 @@ void AssignFile(TextFile& f, std::string_view name) {
   f.name = std::string(name);
 }
 
+// A reopen keeps the buffer it had, so it costs no fresh memory.
 void ResetFile(TextFile& f) {
+  std::unique_ptr<TextFile::Buffer> buffer = std::move(f.buffer);
   CloseQuietly(f);
   int fd = -1;
   lastIoResult = OpenRegular(ResolveDosName(f.name), fd);
   if (lastIoResult != 0) return;
   f.fd = fd;
-  f.buffer = std::make_unique<TextFile::Buffer>();
+  if (!buffer) buffer = std::make_unique<TextFile::Buffer>();
+  buffer->begin = buffer->end = 0;
+  buffer->offset = 0;
+  buffer->nextRead = kFirstReadBytes;
+  f.buffer = std::move(buffer);
 }
 
 bool IsOpen(const TextFile& f) {
@@ -181,9 +239,33 @@ int IoResult() {
   return result;
 }
 
+// The line is taken only when its line end can be passed without reading
+// the file again, since a read would overwrite what the view shows.
+bool TakePlainLine(TextFile& f, std::string_view& line) {
+  if (!IsOpen(f)) return false;
+  TextFile::Buffer& b = *f.buffer;
+  if (b.begin == b.end && !Refill(f)) return false;
+  const std::uint8_t* start = b.data.get() + b.begin;
+  const std::uint8_t* end = b.data.get() + b.end;
+  const std::uint8_t* stop = FindSpecial(start, end);
+  if (stop == end || !IsLineStop(*stop) || (*stop == '\r' && stop + 1 == end)) return false;
+  line = std::string_view(reinterpret_cast<const char*>(start),
+                          static_cast<std::size_t>(stop - start));
+  const std::uint8_t* next = stop;
+  if (*stop != 26) ++next;  // Ctrl-Z stays, so the file stays at its end
+  if (*stop == '\r' && *next == '\n') ++next;
+  b.begin = static_cast<std::size_t>(next - b.data.get());
+  return true;
+}
+
 void ReadLine(TextFile& f, std::size_t max, std::string& out) {
   out.clear();
   if (!ReadyToRead(f)) return;
+  std::string_view plain;
+  if (TakePlainLine(f, plain)) {
+    out.assign(plain.substr(0, max));
+    return;
+  }
   Utf8Scan scan;
   ScanLine(f, KeptBytes(max), f.buffer->kept, &scan);
   DecodeLine(f.buffer->kept, scan.Decodes(), max, out);
@@ -215,6 +297,7 @@ void SeekFile(TextFile& f, std::uint64_t position) {
   TextFile::Buffer& b = *f.buffer;
   b.offset = position;
   b.begin = b.end = 0;
+  b.nextRead = kFirstReadBytes;
 }
 
 void CloseFile(TextFile& f) {

@@ -61,10 +61,8 @@ void ThinLineAnchors() {
 // back shift are already known and change nothing.
 void RememberLineStart(std::int64_t chapterLine) {
   LineAnchorTable& t = LineAnchors;
-  if ((chapterLine - 1) % kShiftLines != 0) return;
-  const std::int64_t k = (chapterLine - 1) / kShiftLines;
-  if (k != t.nextStart) return;
-  ++t.nextStart;
+  if (chapterLine != t.nextStart * kShiftLines + 1) return;  // no division on every line
+  const std::int64_t k = t.nextStart++;
   if (k % t.stride != 0) return;
   if (t.count >= t.limit) ThinLineAnchors();
   if (k % t.stride != 0) return;
