@@ -70,5 +70,5 @@ capture_settled viewer
 
 press_until at_menu Escape
 press_until ended Escape
-status=$(e2e_wait_exit)
+status=$(e2e_wait_exit 10)
 [ "$status" = 0 ] || { echo "screenshots: folio ended with status $status" >&2; exit 1; }
