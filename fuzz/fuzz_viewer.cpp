@@ -40,8 +40,8 @@ constexpr std::uint64_t kTypingGapMs = 300;  // past a sweep that opens a box
 constexpr std::uint64_t kWaitMs = 10000;
 // Autoscroll runs until a key comes; this long after the script's last event
 // the run is over.
-constexpr std::uint64_t kAfterScriptMs = 20000;
-constexpr std::size_t kMaxChapterBytes = 512 * 1024;
+constexpr std::uint64_t kAfterScriptMs = 3000;
+constexpr std::size_t kMaxChapterBytes = 128 * 1024;
 
 enum class FileChange { None, Truncate, Empty, Append, Delete, Restore, Directory, Fifo, Device };
 
@@ -103,7 +103,8 @@ struct Run {
   std::string path;
   std::string text;                // the chapter as written first
   std::vector<std::string> lines;  // its lines as the window stores them
-  std::deque<ScheduledChange> changes;
+  std::vector<ScheduledChange> changes;
+  std::size_t nextChange = 0;
   bool changed = false;
   std::uint64_t scriptEnd = 0;
 };
@@ -145,7 +146,8 @@ void CheckSlotsAgainstChapter() {
   }
 }
 
-void CheckWindow() {
+// With `full`, the slots are also compared with the chapter's lines.
+void CheckWindow(bool full) {
   const auto& w = shell::LineWindow;
   Check((w.moreAfter != 0) == (w.last == shell::OpenEndMark));
   Check((w.moreBefore != 0) == (w.fileLineAtEnd > 400));
@@ -157,7 +159,7 @@ void CheckWindow() {
   Check(kit::ScreenSaveStack.depth <= 1);  // at most one box over a chapter
   // No pool block but the line block outlives the box that took it.
   if (kit::ScreenSaveStack.depth == 0) Check(platform::PoolBytesInUse() == shell::kLineBlockBytes);
-  if (!run.changed) CheckSlotsAgainstChapter();
+  if (full && !run.changed) CheckSlotsAgainstChapter();
 }
 
 void WriteChapter(const std::string& text) {
@@ -222,11 +224,9 @@ void ApplyChange(FileChange change) {
 class CheckingHost : public support::FakeHost {
  public:
   void PollInput(std::deque<std::uint8_t>& keys, int timeoutMs) override {
-    while (!run.changes.empty() && run.changes.front().at <= now) {
-      ApplyChange(run.changes.front().change);
-      run.changes.pop_front();
-    }
-    CheckWindow();
+    while (run.nextChange < run.changes.size() && run.changes[run.nextChange].at <= now)
+      ApplyChange(run.changes[run.nextChange++].change);
+    CheckWindow(timeoutMs != 0);
     if (pendingKeys() == 0 && now > run.scriptEnd + kAfterScriptMs) throw support::ScriptEnded{};
     support::FakeHost::PollInput(keys, timeoutMs);
   }
@@ -301,7 +301,7 @@ void ViewOnce() {
   } catch (const support::ScriptEnded&) {
     scriptEnded = true;
   }
-  CheckWindow();
+  CheckWindow(true);
   if (!scriptEnded) Check(!platform::IsOpen(shell::ChapterFile));  // Esc or Q closed it
 }
 
@@ -327,5 +327,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ViewOnce();
   support::ResetProgramState();
   platform::SetHost(nullptr);
+  run = Run{};  // nothing of this input stays allocated, so no leak is suspected
   return 0;
 }

@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 bash scripts/install-deps.sh fuzz
-build=build-fuzz
+# Absolute, since the configuration target works in a directory of its own.
+build=$PWD/build-fuzz
 cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DFOLIO_FUZZ=ON -DFOLIO_TESTS=OFF >/dev/null
 cmake --build $build -j "$(nproc)" --target fuzz_config fuzz_line_reader fuzz_key_decoder fuzz_viewer
