@@ -56,6 +56,12 @@ void ReadLine(TextFile& f, FixedString<N>& out);
 // the file is next read or closed, with the file moved past the line. False,
 // with nothing read, for any other line; ReadLine then reads it.
 bool TakePlainLine(TextFile& f, std::string_view& line);
+// A run of at most `count` such lines, as long as they lie whole in the
+// buffer: views of them in `lines`, valid until the file is next read or
+// closed. Returns how many were taken; the run stops early after a line that
+// leaves the file at its end (a Ctrl-Z), and is empty when the next line is
+// not plain.
+std::size_t TakePlainLines(TextFile& f, std::string_view* lines, std::size_t count);
 // Reads the next line as its original bytes (no decoding, no tab expansion),
 // at most `max` bytes; the rest of the line is skipped.
 void ReadLineBytes(TextFile& f, std::size_t max, std::string& out);

@@ -203,6 +203,24 @@ bool ReadyToRead(TextFile& f) {
   return false;
 }
 
+// The plain line at the read position of the buffer, taken without reading
+// the file: false when the line is not plain or its end (a CR LF included)
+// does not lie whole in the buffer, since a read would overwrite what the
+// view shows.
+bool TakeBuffered(TextFile::Buffer& b, std::string_view& line) {
+  const std::uint8_t* start = b.data.get() + b.begin;
+  const std::uint8_t* end = b.data.get() + b.end;
+  const std::uint8_t* stop = FindSpecial(start, end);
+  if (stop == end || !IsLineStop(*stop) || (*stop == '\r' && stop + 1 == end)) return false;
+  line = std::string_view(reinterpret_cast<const char*>(start),
+                          static_cast<std::size_t>(stop - start));
+  const std::uint8_t* next = stop;
+  if (*stop != 26) ++next;  // Ctrl-Z stays, so the file stays at its end
+  if (*stop == '\r' && *next == '\n') ++next;
+  b.begin = static_cast<std::size_t>(next - b.data.get());
+  return true;
+}
+
 }  // namespace
 
 TextFile::~TextFile() {
@@ -239,23 +257,25 @@ int IoResult() {
   return result;
 }
 
-// The line is taken only when its line end can be passed without reading
-// the file again, since a read would overwrite what the view shows.
 bool TakePlainLine(TextFile& f, std::string_view& line) {
   if (!IsOpen(f)) return false;
   TextFile::Buffer& b = *f.buffer;
   if (b.begin == b.end && !Refill(f)) return false;
-  const std::uint8_t* start = b.data.get() + b.begin;
-  const std::uint8_t* end = b.data.get() + b.end;
-  const std::uint8_t* stop = FindSpecial(start, end);
-  if (stop == end || !IsLineStop(*stop) || (*stop == '\r' && stop + 1 == end)) return false;
-  line = std::string_view(reinterpret_cast<const char*>(start),
-                          static_cast<std::size_t>(stop - start));
-  const std::uint8_t* next = stop;
-  if (*stop != 26) ++next;  // Ctrl-Z stays, so the file stays at its end
-  if (*stop == '\r' && *next == '\n') ++next;
-  b.begin = static_cast<std::size_t>(next - b.data.get());
-  return true;
+  return TakeBuffered(b, line);
+}
+
+// The file is read at most once, before the first line is held; the run
+// ends after a line that leaves the file at a Ctrl-Z, its end.
+std::size_t TakePlainLines(TextFile& f, std::string_view* lines, std::size_t count) {
+  if (!IsOpen(f) || count == 0) return 0;
+  TextFile::Buffer& b = *f.buffer;
+  if (b.begin == b.end && !Refill(f)) return 0;
+  std::size_t n = 0;
+  while (n < count && b.begin < b.end && TakeBuffered(b, lines[n])) {
+    ++n;
+    if (b.begin < b.end && b.data[b.begin] == 26) break;
+  }
+  return n;
 }
 
 void ReadLine(TextFile& f, std::size_t max, std::string& out) {

@@ -57,16 +57,17 @@ void ThinLineAnchors() {
   t.stride *= 2;
 }
 
-// Called before chapter line `chapterLine` is read. Lines met again after a
-// back shift are already known and change nothing.
-void RememberLineStart(std::int64_t chapterLine) {
+// Called for chapter line `chapterLine`, which starts at file offset
+// `position`. Lines met again after a back shift are already known and change
+// nothing.
+void RememberLineStart(std::int64_t chapterLine, std::uint64_t position) {
   LineAnchorTable& t = LineAnchors;
   if (chapterLine != t.nextStart * kShiftLines + 1) return;  // no division on every line
   const std::int64_t k = t.nextStart++;
   if (k % t.stride != 0) return;
   if (t.count >= t.limit) ThinLineAnchors();
   if (k % t.stride != 0) return;
-  t.positions[t.count++] = platform::FilePosition(ChapterFile);
+  t.positions[t.count++] = position;
 }
 
 // Reopens the chapter so that the next line read is chapter line
@@ -86,13 +87,53 @@ void ReopenBeforeLine(std::int64_t linesBefore) {
   for (; skip > 0; --skip) platform::SkipLine(ChapterFile);
 }
 
+void StoreInSlot(int slot, std::string_view line) {
+  LineWindow.slot(slot).assign(line.substr(0, std::min(line.size(), kStoredMax)));
+}
+
 // Reads the next line of the chapter, chapter line `chapterLine`, into a slot,
 // cut to 79 characters.
 void ReadIntoSlot(int slot, std::int64_t chapterLine) {
-  RememberLineStart(chapterLine);
+  RememberLineStart(chapterLine, platform::FilePosition(ChapterFile));
   platform::ReadLine(ChapterFile, WorkLine);
-  LineWindow.slot(slot).assign(WorkLine.view().substr(0, std::min(WorkLine.size(), kStoredMax)));
+  StoreInSlot(slot, WorkLine.view());
   platform::BusyTick();
+}
+
+// Stores a run of plain lines taken from the file's buffer in slots from
+// `slot` on, as reading them one at a time would: WorkLine ends with the last.
+void StoreRun(int slot, std::int64_t linesBefore, const std::string_view* run, std::size_t n,
+              std::uint64_t position) {
+  for (std::size_t i = 0; i < n; ++i, ++slot) {
+    const auto offset = static_cast<std::uint64_t>(run[i].data() - run[0].data());
+    RememberLineStart(linesBefore + slot, position + offset);
+    StoreInSlot(slot, run[i]);
+  }
+  WorkLine.assign(run[n - 1]);
+  platform::BusyTick();
+}
+
+// Reads the next chapter lines into slots `slot` to `to` (slot k holds
+// chapter line linesBefore + k) and returns the slot after the last one
+// filled: `to` + 1, or with `stopAtEnd` the first slot the chapter's end left
+// empty. Runs of plain lines are copied straight from the file's buffer.
+int FillSlots(int slot, int to, std::int64_t linesBefore, bool stopAtEnd) {
+  constexpr std::size_t kRun = 64;
+  std::string_view run[kRun];
+  while (slot <= to) {
+    if (stopAtEnd && platform::AtEof(ChapterFile)) break;
+    const std::uint64_t position = platform::FilePosition(ChapterFile);
+    const auto wanted = std::min(kRun, static_cast<std::size_t>(to - slot + 1));
+    const std::size_t n = platform::TakePlainLines(ChapterFile, run, wanted);
+    if (n == 0) {
+      ReadIntoSlot(slot, linesBefore + slot);
+      ++slot;
+      continue;
+    }
+    StoreRun(slot, linesBefore, run, n, position);
+    slot += static_cast<int>(n);
+  }
+  return slot;
 }
 
 // Every waiting key is read and lost; LastKey keeps the last byte read.
@@ -135,26 +176,23 @@ void LoadChapterStart() {
   ForgetLineAnchors();
   platform::ResetFile(ChapterFile);
   platform::IoResult();
-  for (;;) {
-    if (platform::AtEof(ChapterFile)) {
-      w.last = w.current;
-      w.fileLineAtEnd = w.current;
-      w.moreAfter = 0;
-      ShowStatusLine();
-      return;
-    }
-    ++w.current;
-    ReadIntoSlot(w.current, w.current);
-    if (w.current == kPageRows && FirstScreenPending != 0) DrawFirstScreen();
-    // The end is not tested after the 400th line: a chapter of exactly 400
-    // lines also leaves moreAfter on.
-    if (w.current == kWindowSlots) {
-      w.moreAfter = 1;
-      w.fileLineAtEnd = kWindowSlots;
-      ShowStatusLine();
-      return;
-    }
+  int next = FillSlots(1, kPageRows, 0, true);
+  if (next > kPageRows) {
+    if (FirstScreenPending != 0) DrawFirstScreen();
+    next = FillSlots(kPageRows + 1, kWindowSlots, 0, true);
   }
+  w.current = static_cast<std::int16_t>(next - 1);
+  // The end is not tested after the 400th line: a chapter of exactly 400
+  // lines also leaves moreAfter on.
+  if (next > kWindowSlots) {
+    w.moreAfter = 1;
+    w.fileLineAtEnd = kWindowSlots;
+  } else {
+    w.last = w.current;
+    w.fileLineAtEnd = w.current;
+    w.moreAfter = 0;
+  }
+  ShowStatusLine();
 }
 
 void ShiftWindowForward() {
@@ -165,15 +203,11 @@ void ShiftWindowForward() {
   w.fileLineAtEnd += kShiftLines;
   std::copy(&w.slot(kShiftLines + 1), &w.slot(kShiftLines + 1) + kKeptSlots, &w.slot(1));
   const std::int64_t linesBefore = w.fileLineAtEnd - kWindowSlots;
-  for (int k = kKeptSlots + 1; k <= kWindowSlots; ++k) {
-    if (platform::AtEof(ChapterFile)) {
-      w.moreAfter = 0;
-      w.last = static_cast<std::int16_t>(k - 1);
-      ShowStatusLine();
-      DiscardTypedKeys();
-      return;
-    }
-    ReadIntoSlot(k, linesBefore + k);
+  const int next = FillSlots(kKeptSlots + 1, kWindowSlots, linesBefore, true);
+  if (next <= kWindowSlots) {
+    w.moreAfter = 0;
+    w.last = static_cast<std::int16_t>(next - 1);
+    ShowStatusLine();
   }
   DiscardTypedKeys();
 }
@@ -191,7 +225,7 @@ void ShiftWindowBack() {
   }
   const std::int64_t newBefore = before - w.backShift;
   ReopenBeforeLine(newBefore);
-  for (int k = 1; k <= kWindowSlots; ++k) ReadIntoSlot(k, newBefore + k);
+  FillSlots(1, kWindowSlots, newBefore, false);
   w.fileLineAtEnd = newBefore + kWindowSlots;
   w.current = static_cast<std::int16_t>(w.current + w.backShift);
   w.last = OpenEndMark;
