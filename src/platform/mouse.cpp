@@ -54,10 +54,18 @@ int Clamp(int v, int high) {
   return std::clamp(v, 0, high);
 }
 
+// A report may name any cell up to the largest int, so the step is reckoned
+// in 64 bits before it is held to the driver's space.
+int Stepped(int position, int from, int to, int high) {
+  const long long moved =
+      position + (static_cast<long long>(to) - from) * static_cast<long long>(kPointerUnitsPerCell);
+  return static_cast<int>(std::clamp<long long>(moved, 0, high));
+}
+
 void MoveToCell(PointerDriver& d, int column, int row) {
   if (d.lastColumn >= 0) {
-    d.x = Clamp(d.x + (column - d.lastColumn) * kPointerUnitsPerCell, kPointerMaxX);
-    d.y = Clamp(d.y + (row - d.lastRow) * kPointerUnitsPerCell, kPointerMaxY);
+    d.x = Stepped(d.x, d.lastColumn, column, kPointerMaxX);
+    d.y = Stepped(d.y, d.lastRow, row, kPointerMaxY);
   }
   d.lastColumn = column;
   d.lastRow = row;
