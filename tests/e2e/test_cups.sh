@@ -7,9 +7,8 @@
 source "$(dirname "$0")/lib.sh"
 
 # Without the spooler the test cannot run: CI must have it, elsewhere the
-# test is skipped.
-# folio finds lp on PATH; the daemon and the admin tools may be in sbin, and
-# the daemon needs its helper that starts backends.
+# test is skipped. folio finds lp on PATH; the daemon and the admin tools may
+# be in sbin, and the daemon needs its helper that starts backends.
 cups_tool() {
   case "$1" in
     lp) command -v lp ;;
@@ -37,8 +36,20 @@ LPSTAT=$(cups_tool lpstat)
 # Nothing from the caller's printing setup may reach folio or the clients.
 unset LPDEST PRINTER CUPS_SERVER
 e2e_init cups
-# The backend runs as the spooler's user, which must reach its files in here.
+# The backend runs as the spooler's user, which must reach its files in here
+# whatever the caller's umask.
 chmod 711 "$E2E_WORK"
+umask 022
+if [ "$(id -u)" -eq 0 ]; then
+  dir=$(dirname "$E2E_WORK")
+  while [ "$dir" != / ]; do
+    case $(stat -L -c %A "$dir") in
+      *[xt]) ;;
+      *) e2e_fail "the spooler's user lp cannot reach $E2E_WORK: $dir is closed to others" ;;
+    esac
+    dir=$(dirname "$dir")
+  done
+fi
 
 cups="$E2E_WORK/cups"
 sock="$cups/run/cups.sock"
@@ -259,8 +270,7 @@ print_answer() {  # KEY
 open_chapter() {  # VAR=VALUE...
   e2e_start "$book" CUPS_SERVER="$sock" "$@"
   e2e_wait_for "The chapter"
-  e2e_keys Enter
-  e2e_wait_for "First line"
+  e2e_keys_until "First line" Enter
 }
 
 leave() {
