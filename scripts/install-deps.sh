@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config make
   libncurses-dev ncurses-term libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  tmux python3 python3-pyte less
+  tmux python3 python3-pyte less valgrind
   groff-base man-db
 )
 

@@ -52,12 +52,15 @@ AudioSink* OpenAudioSink() {
   snd_pcm_t* pcm = nullptr;
   // Opened without blocking, so a device held by another program fails at
   // once instead of holding up the start.
+  // Without a device the library's configuration tree is let go at once.
   if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    snd_config_update_free_global();
     return nullptr;
   }
   if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate,
                          1, kLatencyUs) < 0) {
     snd_pcm_close(pcm);
+    snd_config_update_free_global();
     return nullptr;
   }
   snd_pcm_uframes_t buffer = 0;
