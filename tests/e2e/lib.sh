@@ -47,7 +47,11 @@ CONF
 }
 
 e2e_cleanup() {
-  [ -n "$E2E_SOCKET" ] && tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+  if [ -n "$E2E_SOCKET" ]; then
+    tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+    # kill-server leaves the socket file behind.
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
+  fi
   [ -n "$E2E_WORK" ] && rm -rf "$E2E_WORK"
   return 0
 }
