@@ -103,6 +103,8 @@ struct Run {
   std::string path;
   std::string text;                // the chapter as written first
   std::vector<std::string> lines;  // its lines as the window stores them
+  std::uint64_t printBytes = 0;    // what a print of it sends: the bytes and their hash
+  std::uint64_t printHash = 0;
   std::vector<ScheduledChange> changes;
   std::size_t nextChange = 0;
   bool changed = false;
@@ -132,6 +134,28 @@ std::vector<std::string> SlotLines(const std::string& path) {
     lines.push_back(line.substr(0, 79));
   }
   return lines;
+}
+
+std::uint64_t Hashed(std::uint64_t hash, std::string_view bytes) {
+  for (char c : bytes) hash = (hash ^ static_cast<std::uint8_t>(c)) * 0x100000001B3ULL;
+  return hash;
+}
+constexpr std::uint64_t kHashStart = 0xCBF29CE484222325ULL;
+
+// A print of the chapter: each line's own bytes, cut at 255, then CR LF.
+void ExpectedPrint(const std::string& path) {
+  platform::TextFile f;
+  platform::AssignFile(f, path);
+  platform::ResetFile(f);
+  Check(platform::IoResult() == 0);
+  std::string line;
+  run.printHash = kHashStart;
+  while (!platform::AtEof(f)) {
+    platform::ReadLineBytes(f, 255, line);
+    line += "\r\n";
+    run.printBytes += line.size();
+    run.printHash = Hashed(run.printHash, line);
+  }
 }
 
 void CheckSlotsAgainstChapter() {
@@ -201,8 +225,9 @@ void ApplyChange(FileChange change) {
       if (regular && ::truncate(run.path.c_str(), change == FileChange::Empty ? 0 : st.st_size / 3))
         std::abort();
       break;
-    case FileChange::Append:
-      if (regular) WriteInPlace("ab", run.text);
+    case FileChange::Append:  // up to four times the first size, to keep each input quick
+      if (regular && st.st_size < 4 * static_cast<off_t>(kMaxChapterBytes))
+        WriteInPlace("ab", run.text);
       break;
     case FileChange::Restore:
       if (regular) WriteInPlace("r+b", run.text);
@@ -230,6 +255,41 @@ class CheckingHost : public support::FakeHost {
     if (pendingKeys() == 0 && now > run.scriptEnd + kAfterScriptMs) throw support::ScriptEnded{};
     support::FakeHost::PollInput(keys, timeoutMs);
   }
+
+  // The printer keeps a count and a hash of each job instead of its bytes,
+  // and a whole job of the unchanged chapter must be the chapter.
+  bool PrinterBegin() override {
+    if (!printerOpens) return false;
+    job_ = Job{true, false, 0, kHashStart};
+    return true;
+  }
+  bool PrinterWrite(std::string_view bytes) override {
+    if (!job_.open) return false;
+    if (printerAcceptsBytes >= 0 && job_.bytes + bytes.size() > std::uint64_t(printerAcceptsBytes))
+      job_.refused = true;
+    if (job_.refused) return false;
+    job_.bytes += bytes.size();
+    job_.hash = Hashed(job_.hash, bytes);
+    return true;
+  }
+  bool PrinterEnd(std::string& reason) override {
+    const Job job = job_;
+    job_.open = false;
+    if (job.open && !job.refused && !run.changed)
+      Check(job.bytes == run.printBytes && job.hash == run.printHash);
+    if (job.open && !printerJobFails) return true;
+    reason = "the printer refused the job";
+    return false;
+  }
+
+ private:
+  struct Job {
+    bool open;
+    bool refused;
+    std::uint64_t bytes;
+    std::uint64_t hash;
+  };
+  Job job_{false, false, 0, 0};
 };
 
 // Puts the tokens into the host's script, a second or more apart.
@@ -316,6 +376,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run.text = ChapterText(data + 2 + n, size - 2 - n, flags);
   WriteChapter(run.text);
   run.lines = SlotLines(run.path);
+  ExpectedPrint(run.path);
 
   CheckingHost host;
   SetUpHost(host, flags, size);
