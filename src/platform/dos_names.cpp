@@ -86,7 +86,8 @@ std::string ResolveDosName(std::string_view name) {
 }
 
 std::string FSearch(std::string_view name, std::string_view list) {
-  if (name.empty()) return "";
+  // A name with a NUL in it names no file (the system would read it cut short).
+  if (name.empty() || name.find('\0') != std::string_view::npos) return "";
   std::string found = ResolveDosName(name);
   if (IsRegularFile(found)) return found;
   if (found.front() == '/') return "";  // an absolute name is not looked for elsewhere

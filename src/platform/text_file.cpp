@@ -57,7 +57,8 @@ int ErrorCode(int error) {
 // swapped in meanwhile from hanging, and fstat refuses it.
 int OpenRegular(const std::string& path, int& fd) {
   struct stat st;
-  if (path.empty()) return kIoFileNotFound;
+  // A name with a NUL in it names no file (the system would read it cut short).
+  if (path.empty() || path.find('\0') != std::string::npos) return kIoFileNotFound;
   if (::stat(path.c_str(), &st) != 0) return ErrorCode(errno);
   if (!S_ISREG(st.st_mode)) return kIoFileNotFound;
   fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

@@ -1,11 +1,16 @@
 // Input from outside that once misbehaved, kept as cases: terminal mouse
-// reports with cell numbers no terminal has.
+// reports with cell numbers no terminal has, and file names with a NUL in
+// them, which the system would read cut short at the NUL.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
+#include "platform/dos.h"
 #include "platform/mouse.h"
+#include "support/program.h"
 
 namespace {
 
@@ -40,6 +45,30 @@ TEST(HostileMouseReports, NumbersPastAnIntAreNotReports) {
   EXPECT_FALSE(platform::ParseSgrMouse("0;2147483648;1M", report));
   EXPECT_FALSE(platform::ParseSgrMouse("0;1;99999999999999999999M", report));
   EXPECT_FALSE(platform::ParseSgrMouse("99999999999;1;1M", report));
+}
+
+using namespace std::string_literals;
+
+TEST(HostileFileNames, ANameWithANulOpensNothing) {
+  support::TempDir dir;
+  dir.Write("c.txt", "the file cut short names\r\n");
+  for (const std::string& name : {"c.txt\0"s, "c.txt\0.exe"s, "c.txt\0/../c.txt"s}) {
+    platform::TextFile f;
+    platform::AssignFile(f, name);
+    platform::ResetFile(f);
+    EXPECT_EQ(platform::IoResult(), platform::kIoFileNotFound) << "name of " << name.size();
+    EXPECT_FALSE(platform::IsOpen(f));
+  }
+}
+
+TEST(HostileFileNames, ANameWithANulIsFoundNowhere) {
+  support::TempDir dir;
+  std::filesystem::create_directory("bin");
+  dir.Write("bin/prog", "#!/bin/sh\n");
+  ASSERT_EQ(::chmod("bin/prog", 0755), 0);
+  ASSERT_EQ(platform::FSearch("prog", "bin"), "bin/prog");
+  EXPECT_EQ(platform::FSearch("prog\0.exe"s, "bin"), "");
+  EXPECT_EQ(platform::FSearch("bin/prog\0.exe"s, ""), "");
 }
 
 }  // namespace

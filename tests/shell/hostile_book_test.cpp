@@ -138,6 +138,22 @@ INSTANTIATE_TEST_SUITE_P(Names, SystemNameTest,
                          ::testing::Values("/dev/zero", "/dev/null", "/dev/urandom", "/dev/stdin",
                                            "/dev/tty", "/proc/self", "/", ".", ".."));
 
+// A file name cut short at a NUL would open, or run, another file.
+TEST_F(HostileBookTest, FileNameWithANulGivesTheReadErrorBox) {
+  using namespace std::string_literals;
+  dir.Write("c.txt", "a chapter\r\n");
+  ASSERT_EQ(::chmod("c.txt", 0755), 0);
+  for (const std::string& name : {"c.txt\0"s, "c.txt\0.exe"s}) {
+    dir.Write("bbok.cfg", OneEntryBook(name));
+    Key(13);
+    EXPECT_FALSE(RunProgramEntry().has_value());
+    EXPECT_TRUE(waits.Showed("CANNOT READ FILE: c.txt")) << name.size();
+    EXPECT_TRUE(waits.runs.empty());
+    EXPECT_EQ(shell::LineWindow.lines, nullptr);  // no chapter was opened
+    waits.waits.clear();
+  }
+}
+
 TEST_F(HostileBookTest, EndlessTitleLineIsCutAndTheRestOfTheBookReadsOn) {
   std::string text = std::string(8 << 20, 'x') + "\r\n" + OneEntryBook("c.txt").substr(7);
   dir.Write("bbok.cfg", text);
