@@ -2,8 +2,9 @@
 #pragma once
 
 #include <array>
-#include <cassert>
 #include <cstddef>
+
+#include "platform/checked.h"
 
 namespace platform {
 
@@ -12,11 +13,11 @@ struct OneBased {
   std::array<T, N> items{};
 
   T& operator[](int i) {
-    assert(i >= 1 && static_cast<std::size_t>(i) <= N);
+    FOLIO_CHECK(i >= 1 && static_cast<std::size_t>(i) <= N);
     return items[static_cast<std::size_t>(i - 1)];
   }
   const T& operator[](int i) const {
-    assert(i >= 1 && static_cast<std::size_t>(i) <= N);
+    FOLIO_CHECK(i >= 1 && static_cast<std::size_t>(i) <= N);
     return items[static_cast<std::size_t>(i - 1)];
   }
   static constexpr int size() { return static_cast<int>(N); }

@@ -8,6 +8,24 @@
 
 #include "platform/dos.h"
 
+// Under AddressSanitizer the arena's free bytes are poisoned, so a read past
+// a block or after its release is reported like one on the heap.
+#if defined(__SANITIZE_ADDRESS__)
+#define FOLIO_POOL_POISONING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FOLIO_POOL_POISONING 1
+#endif
+#endif
+#if defined(FOLIO_POOL_POISONING)
+#include <sanitizer/asan_interface.h>
+#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define POOL_POISON(p, n) ((void)(p), (void)(n))
+#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace platform {
 namespace {
 
@@ -20,7 +38,11 @@ struct Pool {
 };
 
 Pool& P() {
-  static Pool pool;
+  static Pool& pool = [] () -> Pool& {
+    static Pool p;
+    POOL_POISON(p.arena, sizeof p.arena);
+    return p;
+  }();
   return pool;
 }
 
@@ -38,6 +60,7 @@ void* GetMem(std::size_t size) {
     p.freeRuns.erase(it);
     if (rest > 0) p.freeRuns.emplace(offset + need, rest);
     p.inUse += need;
+    POOL_UNPOISON(p.arena + offset, size);
     return p.arena + offset;
   }
   return nullptr;
@@ -49,6 +72,7 @@ void FreeMem(void* block, std::size_t size) {
   std::size_t offset = static_cast<std::size_t>(static_cast<std::uint8_t*>(block) - p.arena);
   std::size_t length = Rounded(std::max<std::size_t>(size, 1));
   p.inUse -= length;
+  POOL_POISON(block, length);
   auto next = p.freeRuns.lower_bound(offset);
   if (next != p.freeRuns.end() && offset + length == next->first) {
     length += next->second;
@@ -67,6 +91,7 @@ void FreeMem(void* block, std::size_t size) {
 std::size_t PoolBytesInUse() { return P().inUse; }
 
 void PoolReset() {
+  POOL_POISON(P().arena, sizeof P().arena);
   P().freeRuns = {{0, kPoolBytes}};
   P().inUse = 0;
 }

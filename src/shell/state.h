@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/checked.h"
 #include "platform/dos.h"
 #include "platform/fixed_string.h"
 #include "platform/one_based.h"
@@ -51,7 +52,10 @@ struct LineWindowRecord {
   std::uint8_t moreAfter = 0;
   std::int16_t backShift = 0;
 
-  LineSlot& slot(int i) { return lines[i - 1]; }
+  LineSlot& slot(int i) {
+    FOLIO_CHECK(lines != nullptr && i >= 1 && i <= kWindowSlots);
+    return lines[i - 1];
+  }
 };
 
 extern BookConfigRecord BookConfig;
