@@ -280,6 +280,37 @@ TEST_F(ViewerTest, AutoscrollAtTheEndRedrawsTheLastPageWithAClickEachStep) {
   for (std::size_t i = 2; i < clicks.size() - 1; ++i) EXPECT_EQ(clicks[i] - clicks[i - 1], 30u);
 }
 
+TEST_F(ViewerTest, AutoscrollSlidesTheWindowOnUnderThePage) {
+  OpenNumbered(2000);
+  Press("9");                              // a step every 30 ms
+  host.KeyAt(kFirstKeyMs + 12000, 'x');  // about 400 steps later: past slot 375
+  EXPECT_TRUE(View());
+  EXPECT_EQ(LineWindow.fileLineAtEnd, 700);
+  EXPECT_EQ(LineWindow.moreBefore, 1);
+  const std::int64_t bottom = LineWindow.fileLineAtEnd - 400 + LineWindow.current;
+  EXPECT_GT(bottom, 375);
+  ExpectPage(bottom - 23, 24);
+}
+
+TEST_F(ViewerTest, ExtendedKeyWithADigitsCodeStartsAutoscroll) {
+  OpenNumbered(2000);
+  Press(std::string("\0" "5", 2));
+  Press("x");
+  EXPECT_TRUE(View());
+  EXPECT_EQ(shell::AutoScrollDelay, 30);
+  EXPECT_GT(LineWindow.current, 24);
+}
+
+TEST_F(ViewerTest, F1DuringAutoscrollStopsItWithoutTheHelpPage) {
+  OpenNumbered(2000);
+  Press("9");
+  Press(std::string("\0;", 2));
+  EXPECT_TRUE(View());
+  EXPECT_EQ(kit::LastKey, kit::NoKeyMark);
+  EXPECT_NE(support::CharAt(1, 1), 201);
+  ExpectPage(LineWindow.current - 23, 24);
+}
+
 struct LeaveCase {
   const char* name;
   std::vector<std::string> presses;
@@ -389,7 +420,9 @@ TEST_P(HelpKeys, ShowTheHelpPage) {
   EXPECT_EQ(LineWindow.current, 24);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, HelpKeys, ::testing::Values("j", "J", std::string("\0;", 2)));
+// An extended key whose scan code is 74 acts like J.
+INSTANTIATE_TEST_SUITE_P(Keys, HelpKeys,
+                         ::testing::Values("j", "J", std::string("\0;", 2), std::string("\0J", 2)));
 
 class SearchKeys : public ViewerTest,
                    public ::testing::WithParamInterface<std::vector<std::string>> {};
