@@ -38,12 +38,13 @@ void BoxColors() {
 
 }  // namespace
 
-// The three-column box with its shadow, 3w + 11 cells, is centred on the 80
-// columns, an odd cell going to the right.
+// Places a box for the list's width and count, by the layout in force.
 void CenterBox() {
   const int w = TextList.width;
   int left = 38 - w / 2;
   if (TextList.twoColumn != 0) left = 35 - w;
+  // The three-column box with its shadow, 3w + 11 cells, centred on the 80
+  // columns, an odd cell going to the right.
   if (TextList.threeColumn != 0) left = 1 + (80 - (3 * w + 11)) / 2;
   TextList.boxLeft = static_cast<std::int16_t>(left);
   TextList.boxTop = static_cast<std::int16_t>(11 - TextList.count / 2);

@@ -89,7 +89,7 @@ void ReportPrintFailure(std::string_view reason) {
   kit::TextList.lines[1] = kNotPrinted;
   kit::TextList.lines[2] = ReasonLine(reason);
   kit::ShowMessageBox(-1, 1);
-  kit::LastKey = kYes;
+  kit::LastKey = kYes;  // the answer stays in LastKey, whatever closed the box
 }
 
 // Each line's own bytes, cut at 255, then CR LF. Stops at the first refusal.
