@@ -41,6 +41,12 @@ class FixedString {
     if (length_ > 0) --length_;
   }
   void truncate(std::size_t n) { length_ = std::min(length_, n); }
+  // Makes the length n (cut to N) and returns the storage, for a caller that
+  // writes the characters itself.
+  char* overwrite(std::size_t n) {
+    length_ = std::min(n, N);
+    return chars_.data();
+  }
 
   std::size_t size() const { return length_; }
   bool empty() const { return length_ == 0; }

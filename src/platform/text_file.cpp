@@ -222,6 +222,65 @@ bool TakeBuffered(TextFile::Buffer& b, std::string_view& line) {
   return true;
 }
 
+#if defined(__SSE2__)
+// Bits for the bytes of the 64 from p that are below 27 or 0x80 or more.
+std::uint64_t SpecialBits64(const std::uint8_t* p) {
+  const __m128i limit = _mm_set1_epi8(27);
+  std::uint64_t bits = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(limit, v)));
+    bits |= static_cast<std::uint64_t>(mask) << (16 * k);
+  }
+  return bits;
+}
+#endif
+
+// Plain lines taken from the buffer's read position while whole blocks of 64
+// bytes are left: the special bytes of each block are found at once, and
+// each line ends at the next of them. Stops, the read position at the start
+// of the line not taken, at a line that is not plain, at a CR whose LF cannot
+// be seen, or where no whole block is left; `atEnd` tells a Ctrl-Z.
+std::size_t TakeLinesByBlocks(TextFile::Buffer& b, std::string_view* lines, std::size_t count,
+                              bool& atEnd) {
+  std::size_t n = 0;
+#if defined(__SSE2__)
+  const std::uint8_t* data = b.data.get();
+  std::size_t pos = b.begin;  // where the next line starts
+  std::size_t base = pos;     // the block whose special bytes `bits` holds, from pos on
+  if (b.end - base < 64) return 0;
+  std::uint64_t bits = SpecialBits64(data + base);
+  while (n < count) {
+    if (bits == 0) {
+      base += 64;
+      if (b.end - base < 64) break;
+      bits = SpecialBits64(data + base);
+      if (pos > base) bits &= ~std::uint64_t{0} << (pos - base);  // the LF of a CR LF
+      continue;
+    }
+    const std::size_t stop = base + static_cast<std::size_t>(__builtin_ctzll(bits));
+    const std::uint8_t c = data[stop];
+    if (!IsLineStop(c) || (c == '\r' && stop + 1 == b.end)) break;
+    lines[n++] = std::string_view(reinterpret_cast<const char*>(data + pos), stop - pos);
+    bits &= bits - 1;
+    if (c == 26) {  // Ctrl-Z stays, so the file stays at its end
+      pos = stop;
+      atEnd = true;
+      break;
+    }
+    pos = stop + 1;
+    if (c == '\r' && data[pos] == '\n') {
+      ++pos;
+      if (pos - 1 - base < 64) bits &= bits - 1;  // the LF is the next special byte
+    }
+  }
+  b.begin = pos;
+#else
+  (void)b, (void)lines, (void)count, (void)atEnd;
+#endif
+  return n;
+}
+
 }  // namespace
 
 TextFile::~TextFile() {
@@ -271,10 +330,12 @@ std::size_t TakePlainLines(TextFile& f, std::string_view* lines, std::size_t cou
   if (!IsOpen(f) || count == 0) return 0;
   TextFile::Buffer& b = *f.buffer;
   if (b.begin == b.end && !Refill(f)) return 0;
-  std::size_t n = 0;
-  while (n < count && b.begin < b.end && TakeBuffered(b, lines[n])) {
+  bool atEnd = false;
+  std::size_t n = TakeLinesByBlocks(b, lines, count, atEnd);
+  // The last lines of the buffer, where no whole block is left, one at a time.
+  while (!atEnd && n < count && b.begin < b.end && TakeBuffered(b, lines[n])) {
     ++n;
-    if (b.begin < b.end && b.data[b.begin] == 26) break;
+    atEnd = b.begin < b.end && b.data[b.begin] == 26;
   }
   return n;
 }

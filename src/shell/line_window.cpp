@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "kit/sound.h"
@@ -87,8 +88,27 @@ void ReopenBeforeLine(std::int64_t linesBefore) {
   for (; skip > 0; --skip) platform::SkipLine(ChapterFile);
 }
 
+// Copies a line of at most 80 bytes in 16-byte moves, the last one
+// overlapping: the compiler's own copy of a short run of unknown length is a
+// string instruction, slow to start for lines this short.
+void CopyShort(char* to, const char* from, std::size_t n) {
+  if (n >= 16) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+// The line cut to 79 characters, as LineSlot::assign stores it.
 void StoreInSlot(int slot, std::string_view line) {
-  LineWindow.slot(slot).assign(line.substr(0, std::min(line.size(), kStoredMax)));
+  LineSlot& stored = LineWindow.slot(slot);
+  const std::size_t n = std::min(line.size(), kStoredMax);
+  stored.length = static_cast<std::uint8_t>(n);
+  CopyShort(stored.chars, line.data(), n);
 }
 
 // Reads the next line of the chapter, chapter line `chapterLine`, into a slot,

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string_view>
 
 #include "kit/boxes.h"
@@ -16,6 +15,10 @@
 #include "platform/console.h"
 #include "shell/line_window.h"
 #include "shell/state.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace shell {
 namespace {
@@ -62,12 +65,29 @@ std::uint64_t UpperCaseWord(std::uint64_t w) {
   return w ^ (small >> 2);
 }
 
+#if defined(__SSE2__)
+// Sixteen characters at once: moved so that 'a' becomes the smallest signed
+// byte, the letters a to z are the 26 smallest, and lose the 0x20 bit.
+__m128i UpperCase16(__m128i v) {
+  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
+  const __m128i pastZ = _mm_set1_epi8(static_cast<char>(-128 + 26));
+  const __m128i small = _mm_cmplt_epi8(_mm_add_epi8(v, shift), pastZ);
+  return _mm_xor_si128(v, _mm_and_si128(small, _mm_set1_epi8(0x20)));
+}
+#endif
+
 // a to z become A to Z; nothing else changes.
 template <std::size_t N>
 void UpperCaseInPlace(platform::FixedString<N>& text) {
   char* chars = &text[0];
   const std::size_t n = text.size();
   std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(chars + i), UpperCase16(v));
+  }
+#endif
   for (; i + 8 <= n; i += 8) {
     std::uint64_t w;
     std::memcpy(&w, chars + i, 8);
@@ -77,17 +97,94 @@ void UpperCaseInPlace(platform::FixedString<N>& text) {
   for (; i < n; ++i) chars[i] = static_cast<char>(kit::UpCase(static_cast<std::uint8_t>(chars[i])));
 }
 
-// Built once per scan from the upper-cased phrase.
-using PhraseSearcher = std::boyer_moore_horspool_searcher<std::string_view::const_iterator>;
+// The slot's line copied into WorkLine and upper-cased there, in one pass
+// that reads the slot and only writes WorkLine. With SSE2 it goes in whole
+// blocks of 16, which the slot's 80 characters and WorkLine's storage hold;
+// what lands after the line in WorkLine is no part of it.
+void UpperCaseIntoWorkLine(const LineSlot& slot) {
+  static_assert(sizeof(LineSlot::chars) % 16 == 0 && decltype(WorkLine)::capacity() >= 80);
+  const std::size_t n = slot.length;
+  char* out = WorkLine.overwrite(n);
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i < n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slot.chars + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), UpperCase16(v));
+  }
+#endif
+  for (; i < n; ++i)
+    out[i] = static_cast<char>(kit::UpCase(static_cast<std::uint8_t>(slot.chars[i])));
+}
 
-// The slot is upper-cased into WorkLine, so the window keeps the line's own
-// case. The empty phrase matches every line that is not empty.
-bool SlotHoldsPhrase(int slot, const PhraseSearcher& phrase) {
-  WorkLine.assign(LineWindow.slot(slot).view());
-  if (WorkLine.empty()) return false;
-  UpperCaseInPlace(WorkLine);
-  const std::string_view line = WorkLine.view();
-  return phrase(line.begin(), line.end()).first != line.end() || kit::AnswerText.empty();
+#if defined(__SSE2__)
+// The phrase's first and last characters in both cases (only a to z have
+// two), as sixteen-fold vectors for the scan.
+struct PhraseEnds {
+  __m128i first, firstSmall, last, lastSmall;
+};
+
+__m128i SmallToo(char c) {
+  return _mm_set1_epi8(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c);
+}
+
+PhraseEnds EndsOf(std::string_view phrase) {
+  const char first = phrase[0], last = phrase[phrase.size() - 1];
+  return {_mm_set1_epi8(first), SmallToo(first), _mm_set1_epi8(last), SmallToo(last)};
+}
+
+// The places in the 16 bytes from `at` where either case of the character
+// stands, as bits; loads never pass the slot's 80 characters: near its end
+// the last 16 are loaded and the bits moved down to match.
+unsigned PlacesOf(const char* chars, std::size_t at, __m128i upper, __m128i small) {
+  constexpr std::size_t kLastLoad = sizeof(LineSlot::chars) - 16;
+  const std::size_t from = std::min(at, kLastLoad);
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + from));
+  const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, upper), _mm_cmpeq_epi8(v, small));
+  return static_cast<unsigned>(_mm_movemask_epi8(hit)) >> (at - from);
+}
+#endif
+
+// Whether the slot's line holds the upper-cased phrase, whatever the case of
+// its letters. With SSE2, sixteen starting places at once are tested for the
+// phrase's first and last characters where the line stands, in the slot, and
+// only where both stand is the rest compared, in the line's upper-cased copy.
+bool LineHolds(const LineSlot& slot, std::string_view phrase) {
+  const std::size_t n = slot.length;
+  const std::size_t m = phrase.size();
+  if (m > n) return false;
+#if defined(__SSE2__)
+  const PhraseEnds ends = EndsOf(phrase);
+  const std::size_t lastStart = n - m;
+  bool copied = false;
+  for (std::size_t i = 0; i <= lastStart; i += 16) {
+    unsigned starts = PlacesOf(slot.chars, i, ends.first, ends.firstSmall) &
+                      PlacesOf(slot.chars, i + m - 1, ends.last, ends.lastSmall);
+    if (lastStart - i < 15) starts &= (2u << (lastStart - i)) - 1;  // none past lastStart
+    for (; starts != 0; starts &= starts - 1) {
+      if (m <= 2) return true;
+      if (!copied) UpperCaseIntoWorkLine(slot);
+      copied = true;
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(starts));
+      if (std::memcmp(WorkLine.view().data() + at + 1, phrase.data() + 1, m - 2) == 0) return true;
+    }
+  }
+  return false;
+#else
+  UpperCaseIntoWorkLine(slot);
+  return WorkLine.view().find(phrase) != std::string_view::npos;
+#endif
+}
+
+// Each line is tested where it stands; the window keeps the line's own case.
+// WorkLine receives the upper-cased copy of a line the scan stops at, which
+// is all of it that anything reads: what it held for the lines in between
+// the next line or the window's slide replaced. The empty phrase matches
+// every line that is not empty.
+bool SlotHoldsPhrase(int slot, std::string_view phrase) {
+  const LineSlot& line = LineWindow.slot(slot);
+  if (line.length == 0 || (!phrase.empty() && !LineHolds(line, phrase))) return false;
+  UpperCaseIntoWorkLine(line);
+  return true;
 }
 
 // The lines from the hit's context down to the hit, the hit in swapped
@@ -185,18 +282,19 @@ void SearchChapter() {
   kit::DrainKeys();
 }
 
-// Every line from the chapter's first to a hit or to its end passes through
-// WorkLine once; the window slides forward whenever the scan passes slot 375.
+// Every line from the chapter's first to a hit or to its end is tested once;
+// the window slides forward whenever the scan passes slot 375.
 void ScanForPhrase() {
   LineWindowRecord& w = LineWindow;
   const std::string_view phrase = kit::AnswerText.view();
-  const PhraseSearcher searcher(phrase.begin(), phrase.end());
   w.current = 1;
   while (w.current <= w.last) {
-    if (SlotHoldsPhrase(w.current, searcher) && !ShowHitAndAsk()) return;
+    if (SlotHoldsPhrase(w.current, phrase) && !ShowHitAndAsk()) return;
     ++w.current;
     if (w.current > kSlideAfter) ShiftWindowForward();
   }
+  // The scan ends with the chapter's last line upper-cased in WorkLine.
+  if (w.last >= 1) UpperCaseIntoWorkLine(w.slot(w.last));
   ShowNothingFound();
 }
 

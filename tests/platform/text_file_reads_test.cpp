@@ -3,6 +3,7 @@
 // line agreeing, and a reopened file showing what the file holds now.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,65 @@ TEST_F(TextFileReadsTest, PlainAndDecodedLinesTakeTurns) {
         EXPECT_EQ(line, c.line.substr(0, c.max)) << c.name;
       }
     }
+  }
+}
+
+// Random chapters read in runs of plain lines, with a line read the full way
+// wherever a run stops, against the same chapter read a line at a time.
+TEST_F(TextFileReadsTest, RunsOfPlainLinesReadAsLineByLine) {
+  std::mt19937 random(7);
+  const char* ends[] = {"\r\n", "\n", "\r", "\r\n", "\r\n"};
+  for (int round = 0; round < 6; ++round) {
+    std::string bytes;
+    for (int i = 0; i < 40000; ++i) {
+      std::string line(random() % 140, static_cast<char>('a' + random() % 26));
+      if (random() % 9 == 0 && !line.empty())
+        line[random() % line.size()] = "\t\x01\xE9"[random() % 3];
+      bytes += line + ends[random() % 5];
+    }
+    if (round % 2 == 1) bytes += "last\x1A after the end\r\n";
+    Open(bytes);
+    platform::TextFile byLine;
+    platform::AssignFile(byLine, "c.txt");
+    platform::ResetFile(byLine);
+    std::string_view run[64];
+    std::string expected, got;
+    for (int guard = 0; !platform::AtEof(byLine) && guard < 100000; ++guard) {
+      const std::size_t n = platform::TakePlainLines(file, run, 1 + random() % 64);
+      for (std::size_t i = 0; i < n; ++i) {
+        platform::ReadLine(byLine, 255, expected);
+        ASSERT_EQ(std::string(run[i].substr(0, 255)), expected) << "round " << round;
+      }
+      if (n > 0) continue;
+      platform::ReadLine(file, 255, got);
+      platform::ReadLine(byLine, 255, expected);
+      ASSERT_EQ(got, expected) << "round " << round;
+    }
+    EXPECT_TRUE(platform::AtEof(file)) << "round " << round;
+    EXPECT_EQ(platform::FilePosition(file), platform::FilePosition(byLine)) << "round " << round;
+  }
+}
+
+// Runs of 64 seven-byte lines after leads of every length up to 447: for
+// some of them a block of 64 bytes ends at the end of the first read with a
+// CR, whose LF comes with the next read; it must stay one line end.
+TEST_F(TextFileReadsTest, RunEndingWithACrAtTheEndOfARead) {
+  for (int lead = 0; lead < 448; ++lead) {
+    std::string bytes = std::string(lead, 'x') + "\r\n";
+    for (int i = 0; i < 4000; ++i) bytes += "abcde\r\n";
+    Open(bytes);
+    std::string_view run[64];
+    std::string line;
+    int lines = 0;
+    while (!platform::AtEof(file) && lines < 5000) {
+      const std::size_t n = platform::TakePlainLines(file, run, 64);
+      for (std::size_t i = 0; i < n; ++i, ++lines)
+        ASSERT_EQ(run[i], lines == 0 ? std::string(lead, 'x') : "abcde") << "lead " << lead;
+      if (n > 0) continue;
+      platform::ReadLine(file, 255, line);
+      ASSERT_EQ(line, lines++ == 0 ? std::string(lead, 'x') : "abcde") << "lead " << lead;
+    }
+    ASSERT_EQ(lines, 4001) << "lead " << lead;
   }
 }
 
