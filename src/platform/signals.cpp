@@ -176,6 +176,10 @@ void DieOfSignal(int signo) {
   ::_exit(128 + signo);  // a signal whose default is to be ignored
 }
 
+void IgnoreKeyboardSignals() {
+  for (int s : {SIGINT, SIGQUIT, SIGTSTP}) ::signal(s, SIG_IGN);
+}
+
 void SignalsToChild() {
   struct sigaction ignore {
   }, standard{};

@@ -39,6 +39,11 @@ bool TakeResize();
 // has restored the terminal).
 [[noreturn]] void DieOfSignal(int signo);
 
+// Once the terminal is handed back for good: the keys that send signals
+// (Ctrl-C, Ctrl-\, Ctrl-Z) work again, and one typed while the process ends
+// must not change how it ends.
+void IgnoreKeyboardSignals();
+
 // While a child program has the terminal the parent ignores SIGINT and
 // SIGQUIT and stops on SIGTSTP like any program.
 void SignalsToChild();

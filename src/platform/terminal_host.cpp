@@ -316,6 +316,7 @@ int TerminalHost::RunProgram(const std::string& path, const std::string& tail) {
 }
 
 void TerminalHost::Exit(int code) {
+  IgnoreKeyboardSignals();
   Restore();
   std::exit(code);
 }
