@@ -163,6 +163,11 @@ void CheckSlotsAgainstChapter() {
   const std::int64_t total = static_cast<std::int64_t>(run.lines.size());
   const int filled = w.moreAfter != 0 ? 400 : w.last;
   const std::int64_t before = w.moreBefore != 0 ? w.fileLineAtEnd - 400 : 0;
+  if (w.moreAfter == 0 && before + w.last != total) {
+    std::fprintf(stderr, "window: fileLineAtEnd %lld last %d current %d flags %d %d; lines %lld\n",
+                 static_cast<long long>(w.fileLineAtEnd), w.last, w.current, w.moreBefore,
+                 w.moreAfter, static_cast<long long>(total));
+  }
   if (w.moreAfter == 0) Check(before + w.last == total);
   for (int i = 1; i <= filled; ++i) {
     const std::int64_t line = before + i;
