@@ -1,7 +1,8 @@
 #!/bin/bash
 # Idle cost: folio waiting at the main menu of the sample book, in tmux with
-# the mouse on, for 5 seconds. Prints the share of one CPU it used (user +
-# system time from /proc/PID/stat); the aim is under 1%.
+# the mouse on, for 5 seconds, and then in the viewer on the book's first
+# chapter for 5 seconds more. Prints the share of one CPU it used in each
+# (user + system time from /proc/PID/stat); the aim is under 1%.
 #   bench/idle.sh [PATH-TO-FOLIO]   (default: build/folio)
 root=$(cd "$(dirname "$0")/.." && pwd)
 folio=${1:-$root/build/folio}
@@ -22,17 +23,34 @@ ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat" 2>/dev/null || echo 0; }
 hz=$(getconf CLK_TCK)
 seconds=5
-before=$(ticks "$pid")
-before_ns=$(cpu_ns "$pid")
-start=$(date +%s.%N)
-sleep "$seconds"
-after=$(ticks "$pid")
-after_ns=$(cpu_ns "$pid")
-end=$(date +%s.%N)
-awk -v t=$((after - before)) -v ns=$((after_ns - before_ns)) -v hz="$hz" -v s="$start" -v e="$end" 'BEGIN {
-  cpu = t / hz; wall = e - s
-  printf "idle at the main menu: %.3f s of CPU over %.2f s = %.2f%% of one CPU\n", cpu, wall, 100 * cpu / wall
-  if (ns > 0) printf "  (scheduler count: %.1f ms on a CPU = %.3f%%)\n", ns / 1e6, 100 * ns / 1e9 / wall
-}'
+
+# Prints the share of one CPU that folio used over `seconds`, named $1.
+measure_idle() {
+  local where=$1 before before_ns start after after_ns end
+  before=$(ticks "$pid")
+  before_ns=$(cpu_ns "$pid")
+  start=$(date +%s.%N)
+  sleep "$seconds"
+  after=$(ticks "$pid")
+  after_ns=$(cpu_ns "$pid")
+  end=$(date +%s.%N)
+  awk -v where="$where" -v t=$((after - before)) -v ns=$((after_ns - before_ns)) -v hz="$hz" \
+    -v s="$start" -v e="$end" 'BEGIN {
+    cpu = t / hz; wall = e - s
+    printf "idle %s: %.3f s of CPU over %.2f s = %.2f%% of one CPU\n", where, cpu, wall, 100 * cpu / wall
+    if (ns > 0) printf "  (scheduler count: %.1f ms on a CPU = %.3f%%)\n", ns / 1e6, 100 * ns / 1e9 / wall
+  }'
+}
+
+measure_idle "at the main menu"
+
+# The first entry opened in the viewer, the status line shown and the
+# opening cues over; then the same measure with the viewer waiting for a key.
+e2e_keys Enter
+e2e_wait_for "[Esc] to Quit." 10
+sleep 1
+measure_idle "in the viewer"
+e2e_keys Escape
+e2e_wait_for "QUIT" 10
 e2e_keys Escape
 e2e_wait_exit 10 >/dev/null

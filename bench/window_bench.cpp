@@ -176,9 +176,31 @@ BENCHMARK(ShiftWindowBack)
 BENCHMARK(EndWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawPage)->Unit(benchmark::kMicrosecond);
 
+// Without timing: `shifts` back shifts from the window that ends at `line`,
+// each undone by a forward shift, for counting instructions with callgrind
+// (--toggle-collect='shell::ShiftWindowBack()'); `anchorLimit`, when not 0,
+// caps the table of remembered line starts.
+void RunBackShifts(std::int64_t line, int shifts, int anchorLimit) {
+  support::FakeHost host;
+  OpenChapter(host);
+  if (anchorLimit != 0) shell::SetLineAnchorLimit(anchorLimit);
+  WindowEndingAt(line);
+  for (int i = 0; i < shifts; ++i) {
+    Back();
+    Forward();
+  }
+  CloseChapter();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // window_bench --back-shifts LINE COUNT [LIMIT]: the back shifts alone, untimed.
+  if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--back-shifts") {
+    RunBackShifts(std::stoll(argv[2]), std::stoi(argv[3]), argc == 5 ? std::stoi(argv[4]) : 0);
+    std::filesystem::remove(written);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -67,6 +67,8 @@ std::size_t TakePlainLines(TextFile& f, std::string_view* lines, std::size_t cou
 void ReadLineBytes(TextFile& f, std::size_t max, std::string& out);
 // Skips the next line without keeping any of it.
 void SkipLine(TextFile& f);
+// Skips the next `count` lines, as that many SkipLine calls do.
+void SkipLines(TextFile& f, std::uint64_t count);
 // True at the physical end or when the next character is Ctrl-Z.
 bool AtEof(TextFile& f);
 // The byte offset of the next line to be read, and a move back to one.

@@ -281,6 +281,39 @@ std::size_t TakeLinesByBlocks(TextFile::Buffer& b, std::string_view* lines, std:
   return n;
 }
 
+// The bits set in x, counted in the register: the processor's own count is
+// not in the baseline instruction set, and the library's is a call.
+std::uint64_t CountBits(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ULL;
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return (x * 0x0101010101010101ULL) >> 56;
+}
+
+// The line ends in the 64 bytes from p when they may be passed at once: all
+// in the buffer, no Ctrl-Z among them and no CR at their end (its LF would be
+// in the next ones). Otherwise a count too large for any caller, so that
+// the bytes are taken a line at a time.
+std::uint64_t LineEndsIn64(const TextFile::Buffer& b, const std::uint8_t* p) {
+  constexpr std::uint64_t kTakeSlowly = ~std::uint64_t{0};
+  if (static_cast<std::size_t>(b.data.get() + b.end - p) < 64 || p[63] == '\r') return kTakeSlowly;
+#if defined(__SSE2__)
+  const __m128i crs = _mm_set1_epi8('\r'), lfs = _mm_set1_epi8('\n'), eofs = _mm_set1_epi8(26);
+  std::uint64_t cr = 0, lf = 0, eof = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const auto shift = static_cast<unsigned>(16 * k);
+    cr |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))} << shift;
+    lf |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))} << shift;
+    eof |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, eofs)))} << shift;
+  }
+  if (eof != 0) return kTakeSlowly;
+  return CountBits(cr | (lf & ~(cr << 1)));
+#else
+  return kTakeSlowly;
+#endif
+}
+
 }  // namespace
 
 TextFile::~TextFile() {
@@ -360,6 +393,32 @@ void ReadLineBytes(TextFile& f, std::size_t max, std::string& out) {
 
 void SkipLine(TextFile& f) {
   if (ReadyToRead(f)) ScanLine(f, 0, f.buffer->kept, nullptr);
+}
+
+// As many SkipLine calls, without keeping anything of the lines. Where 64
+// bytes are in the buffer and hold no Ctrl-Z, their line ends are counted at
+// once (a CR, or an LF not right after one); a block that ends in a CR, and
+// the block where the count runs out, go a line at a time. At a Ctrl-Z or
+// the physical end the rest of the skips would change nothing.
+void SkipLines(TextFile& f, std::uint64_t count) {
+  if (!ReadyToRead(f)) return;
+  TextFile::Buffer& b = *f.buffer;
+  while (count > 0) {
+    if (b.begin == b.end && !Refill(f)) return;
+    const std::uint8_t* data = b.data.get();
+    const std::uint64_t ends = LineEndsIn64(b, data + b.begin);
+    if (ends < count) {
+      count -= ends;
+      b.begin += 64;
+      continue;
+    }
+    const std::uint8_t* stop = FindStop(data + b.begin, data + b.end, false);
+    b.begin = static_cast<std::size_t>(stop - data);
+    if (b.begin == b.end) continue;  // the line goes on in the next read
+    if (*stop == 26) return;
+    PassLineEnd(f);
+    --count;
+  }
 }
 
 bool AtEof(TextFile& f) {

@@ -45,10 +45,27 @@ struct LineAnchorTable {
 };
 LineAnchorTable LineAnchors;
 
+// The last starts read for the first time, and those that a back shift
+// passes while it reads on from a remembered one: the back shifts after them
+// want the starts just before, so with a thinned table only the first of a
+// run of back shifts reads far.
+constexpr int kRecentStarts = 64;
+struct RecentStartTable {
+  std::array<std::int64_t, kRecentStarts> starts;  // start k in entry k % 64; -1 for none
+  std::array<std::uint64_t, kRecentStarts> positions;
+};
+RecentStartTable RecentStarts;
+
+void NoteRecentStart(std::int64_t k, std::uint64_t position) {
+  RecentStarts.starts[k % kRecentStarts] = k;
+  RecentStarts.positions[k % kRecentStarts] = position;
+}
+
 void ForgetLineAnchors() {
   LineAnchors.count = 0;
   LineAnchors.stride = 1;
   LineAnchors.nextStart = 0;
+  RecentStarts.starts.fill(-1);
 }
 
 void ThinLineAnchors() {
@@ -65,27 +82,43 @@ void RememberLineStart(std::int64_t chapterLine, std::uint64_t position) {
   LineAnchorTable& t = LineAnchors;
   if (chapterLine != t.nextStart * kShiftLines + 1) return;  // no division on every line
   const std::int64_t k = t.nextStart++;
+  NoteRecentStart(k, position);
   if (k % t.stride != 0) return;
   if (t.count >= t.limit) ThinLineAnchors();
   if (k % t.stride != 0) return;
   t.positions[t.count++] = position;
 }
 
+// The nearest start at or before start k that is known, and its position:
+// start k itself when a back shift passed it lately, else the table's entry.
+// Start 0 is the file's own start.
+std::int64_t KnownStartBefore(std::int64_t k, std::uint64_t& position) {
+  const RecentStartTable& r = RecentStarts;
+  if (r.starts[k % kRecentStarts] == k) {
+    position = r.positions[k % kRecentStarts];
+    return k;
+  }
+  const LineAnchorTable& t = LineAnchors;
+  const std::int64_t entry = t.count > 0 ? std::min<std::int64_t>(k / t.stride, t.count - 1) : 0;
+  position = entry > 0 ? t.positions[entry] : 0;
+  return entry * t.stride;
+}
+
 // Reopens the chapter so that the next line read is chapter line
-// linesBefore + 1: from the nearest remembered start at or before it, reading
-// forward past the rest. Start 0 is the file's own start, so it needs no seek.
+// linesBefore + 1: from the nearest known start at or before it, reading
+// forward past the rest and noting the starts passed.
 void ReopenBeforeLine(std::int64_t linesBefore) {
   platform::ResetFile(ChapterFile);
   platform::IoResult();
-  std::int64_t skip = linesBefore;
-  const LineAnchorTable& t = LineAnchors;
   const std::int64_t k = linesBefore / kShiftLines;
-  const std::int64_t entry = t.count > 0 ? std::min<std::int64_t>(k / t.stride, t.count - 1) : 0;
-  if (entry > 0) {
-    platform::SeekFile(ChapterFile, t.positions[entry]);
-    skip -= entry * t.stride * kShiftLines;
+  std::uint64_t position = 0;
+  std::int64_t start = KnownStartBefore(k, position);
+  if (start > 0) platform::SeekFile(ChapterFile, position);
+  for (; start < k; ++start) {
+    platform::SkipLines(ChapterFile, kShiftLines);
+    NoteRecentStart(start + 1, platform::FilePosition(ChapterFile));
   }
-  for (; skip > 0; --skip) platform::SkipLine(ChapterFile);
+  platform::SkipLines(ChapterFile, static_cast<std::uint64_t>(linesBefore - k * kShiftLines));
 }
 
 // Copies a line of at most 80 bytes in 16-byte moves, the last one

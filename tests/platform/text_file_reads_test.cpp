@@ -172,6 +172,32 @@ TEST_F(TextFileReadsTest, RunEndingWithACrAtTheEndOfARead) {
   }
 }
 
+// Skipping many lines at once lands where as many single skips land, with
+// every kind of line end, long lines, and a Ctrl-Z that ends the file.
+TEST_F(TextFileReadsTest, SkipLinesLandsWhereSkipLineDoes) {
+  std::mt19937 random(11);
+  const char* ends[] = {"\r\n", "\n", "\r", "\r\r\n", "\n\r"};
+  for (int round = 0; round < 8; ++round) {
+    std::string bytes;
+    for (int i = 0; i < 30000; ++i) {
+      const std::size_t length = random() % 9 == 0 ? random() % 600 : random() % 70;
+      bytes += std::string(length, static_cast<char>('a' + i % 26)) + ends[random() % 5];
+    }
+    if (round % 2 == 1) bytes.insert(bytes.size() * 3 / 4, "\x1A");
+    Open(bytes);
+    platform::TextFile single;
+    platform::AssignFile(single, "c.txt");
+    platform::ResetFile(single);
+    while (!platform::AtEof(single)) {
+      const std::uint64_t count = 1 + random() % 1000;
+      platform::SkipLines(file, count);
+      for (std::uint64_t i = 0; i < count; ++i) platform::SkipLine(single);
+      ASSERT_EQ(platform::FilePosition(file), platform::FilePosition(single)) << "round " << round;
+    }
+    EXPECT_TRUE(platform::AtEof(file));
+  }
+}
+
 // The reopened file keeps its buffer, not what the buffer held.
 TEST_F(TextFileReadsTest, ReopenAfterRewriteShowsTheNewLines) {
   Open("first version of the line\r\nsecond\r\n");
