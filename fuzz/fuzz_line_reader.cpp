@@ -1,12 +1,15 @@
 // Fuzzes the text-file line reader: any bytes, read with varying maxima,
 // decoded and raw, until the end; lines never exceed their maximum, the file
 // position only moves forward within the file, and a seek back to a line's
-// position reads that line again.
+// position reads that line again. Then the quick ways the window reads
+// (runs of plain lines taken from the buffer) must give the same lines as
+// reading them one by one.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_common.h"
@@ -50,6 +53,40 @@ void CheckSeeksBack(platform::TextFile& f, const std::vector<SeenLine>& seen) {
   }
 }
 
+// The lines as the window stores them (cut to 79), read one by one.
+std::vector<std::string> LinesOneByOne(platform::TextFile& f) {
+  std::vector<std::string> lines;
+  std::string line;
+  platform::SeekFile(f, 0);
+  while (!platform::AtEof(f)) {
+    platform::ReadLine(f, 255, line);
+    lines.push_back(line.substr(0, 79));
+  }
+  return lines;
+}
+
+// The same through runs of plain lines of `run` at most, then single plain
+// lines, then ReadLine for the rest.
+std::vector<std::string> LinesInRuns(platform::TextFile& f, std::size_t run) {
+  std::vector<std::string> lines;
+  std::vector<std::string_view> views(run);
+  std::string line;
+  std::string_view view;
+  platform::SeekFile(f, 0);
+  while (!platform::AtEof(f)) {
+    const std::size_t n = platform::TakePlainLines(f, views.data(), run);
+    for (std::size_t i = 0; i < n; ++i) lines.emplace_back(views[i].substr(0, 79));
+    if (n > 0) continue;
+    if (platform::TakePlainLine(f, view)) {
+      lines.emplace_back(view.substr(0, 79));
+      continue;
+    }
+    platform::ReadLine(f, 255, line);
+    lines.push_back(line.substr(0, 79));
+  }
+  return lines;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -75,6 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (platform::AtEof(f)) break;
   }
   CheckSeeksBack(f, seen);
+  const std::vector<std::string> one = LinesOneByOne(f);
+  const std::uint64_t end = platform::FilePosition(f);
+  Check(LinesInRuns(f, 1 + size % 400) == one && platform::FilePosition(f) == end);
   platform::CloseFile(f);
   platform::IoResult();
   return 0;
