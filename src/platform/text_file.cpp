@@ -261,6 +261,10 @@ std::size_t TakeLinesByBlocks(TextFile::Buffer& b, std::string_view* lines, std:
     const std::size_t stop = base + static_cast<std::size_t>(__builtin_ctzll(bits));
     const std::uint8_t c = data[stop];
     if (!IsLineStop(c) || (c == '\r' && stop + 1 == b.end)) break;
+    if (c == 26 && stop == pos) {  // a Ctrl-Z where a line would start: no line
+      atEnd = true;
+      break;
+    }
     lines[n++] = std::string_view(reinterpret_cast<const char*>(data + pos), stop - pos);
     bits &= bits - 1;
     if (c == 26) {  // Ctrl-Z stays, so the file stays at its end

@@ -1,12 +1,15 @@
 // Input from outside that once misbehaved, kept as cases: terminal mouse
-// reports with cell numbers no terminal has, and file names with a NUL in
-// them, which the system would read cut short at the NUL.
+// reports with cell numbers no terminal has, file names with a NUL in them,
+// which the system would read cut short at the NUL, and a Ctrl-Z right after
+// a line end.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/mouse.h"
@@ -69,6 +72,40 @@ TEST(HostileFileNames, ANameWithANulIsFoundNowhere) {
   ASSERT_EQ(platform::FSearch("prog", "bin"), "bin/prog");
   EXPECT_EQ(platform::FSearch("prog\0.exe"s, "bin"), "");
   EXPECT_EQ(platform::FSearch("bin/prog\0.exe"s, ""), "");
+}
+
+// Lines as the window takes them, in runs, then one at a time, until the end.
+std::vector<std::string> TakenLines(platform::TextFile& f) {
+  std::vector<std::string> lines;
+  std::string_view run[400];
+  std::string line;
+  while (!platform::AtEof(f)) {
+    const std::size_t n = platform::TakePlainLines(f, run, 400);
+    for (std::size_t i = 0; i < n; ++i) lines.emplace_back(run[i]);
+    if (n > 0) continue;
+    platform::ReadLine(f, 255, line);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The runs of plain lines took an empty line before a Ctrl-Z that stood
+// right after a line end, where the file has already ended.
+TEST(HostileChapterEnds, CtrlZRightAfterALineEndEndsTheChapterThere) {
+  support::TempDir dir;
+  const std::string junk(200, 'j');
+  for (const std::string& end : {"\r"s, "\r\n"s, "\n"s}) {
+    const std::string text = "one\r\ntwo" + end + "\x1a" + junk + "\r\n";
+    for (std::size_t before : {0, 1, 60, 63, 64, 100}) {
+      dir.Write("c.txt", std::string(before, 'p') + "\n" + text);
+      platform::TextFile f;
+      platform::AssignFile(f, "c.txt");
+      platform::ResetFile(f);
+      ASSERT_EQ(platform::IoResult(), 0);
+      const std::vector<std::string> want = {std::string(before, 'p'), "one", "two"};
+      EXPECT_EQ(TakenLines(f), want) << "line end " << end.size() << ", " << before << " before";
+    }
+  }
 }
 
 }  // namespace

@@ -174,6 +174,19 @@ TEST_F(HostileBookTest, ChapterLineWithoutAnEndIsCutAndTheNextLineFollows) {
   EXPECT_EQ(shell::LineWindow.last, 2);
 }
 
+// A chapter padded out with Ctrl-Z, as old systems wrote whole records: the
+// window once took an empty line before the padding.
+TEST_F(HostileBookTest, ChapterPaddedWithCtrlZEndsAtItsLastLine) {
+  std::string chapter;
+  for (int i = 1; i <= 30; ++i) chapter += "Line " + std::to_string(i) + "\r\n";
+  dir.Write("bbok.cfg", OneEntryBook("c.txt"));
+  dir.Write("c.txt", chapter + std::string(128, '\x1a'));
+  Key(13);
+  EXPECT_FALSE(RunProgramEntry().has_value());
+  EXPECT_EQ(shell::LineWindow.last, 30);
+  EXPECT_EQ(shell::LineWindow.slot(30).view(), "Line 30");
+}
+
 // Control bytes and escape sequences in titles, entries and chapters stay
 // as they are in the screen cells; the terminal shows each cell as the glyph
 // of its code page 437 character.
