@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -17,8 +18,12 @@
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
+// Names the broken check before the abort, so a crash report says which.
+#define Check(ok) CheckAt((ok), #ok, __LINE__)
+void CheckAt(bool ok, const char* what, int line) {
+  if (ok) return;
+  std::fprintf(stderr, "fuzz_line_reader.cpp:%d: check failed: %s\n", line, what);
+  std::abort();
 }
 
 struct SeenLine {

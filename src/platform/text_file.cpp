@@ -369,7 +369,9 @@ std::size_t TakePlainLines(TextFile& f, std::string_view* lines, std::size_t cou
   if (b.begin == b.end && !Refill(f)) return 0;
   bool atEnd = false;
   std::size_t n = TakeLinesByBlocks(b, lines, count, atEnd);
-  // The last lines of the buffer, where no whole block is left, one at a time.
+  // The last lines of the buffer, where no whole block is left, one at a time;
+  // the blocks may have stopped right at a Ctrl-Z.
+  atEnd = atEnd || (b.begin < b.end && b.data[b.begin] == 26);
   while (!atEnd && n < count && b.begin < b.end && TakeBuffered(b, lines[n])) {
     ++n;
     atEnd = b.begin < b.end && b.data[b.begin] == 26;

@@ -90,20 +90,23 @@ std::vector<std::string> TakenLines(platform::TextFile& f) {
 }
 
 // The runs of plain lines took an empty line before a Ctrl-Z that stood
-// right after a line end, where the file has already ended.
+// right after a line end, where the file has already ended: one found inside
+// a block of 64 bytes, and one where the blocks stopped, with few bytes left.
 TEST(HostileChapterEnds, CtrlZRightAfterALineEndEndsTheChapterThere) {
   support::TempDir dir;
-  const std::string junk(200, 'j');
   for (const std::string& end : {"\r"s, "\r\n"s, "\n"s}) {
-    const std::string text = "one\r\ntwo" + end + "\x1a" + junk + "\r\n";
-    for (std::size_t before : {0, 1, 60, 63, 64, 100}) {
-      dir.Write("c.txt", std::string(before, 'p') + "\n" + text);
-      platform::TextFile f;
-      platform::AssignFile(f, "c.txt");
-      platform::ResetFile(f);
-      ASSERT_EQ(platform::IoResult(), 0);
-      const std::vector<std::string> want = {std::string(before, 'p'), "one", "two"};
-      EXPECT_EQ(TakenLines(f), want) << "line end " << end.size() << ", " << before << " before";
+    for (std::size_t tail : {0, 10, 200}) {
+      const std::string text = "one\r\ntwo" + end + "\x1a" + std::string(tail, 'j') + "\r\n";
+      for (std::size_t before = 0; before < 140; ++before) {
+        dir.Write("c.txt", std::string(before, 'p') + "\n" + text);
+        platform::TextFile f;
+        platform::AssignFile(f, "c.txt");
+        platform::ResetFile(f);
+        ASSERT_EQ(platform::IoResult(), 0);
+        const std::vector<std::string> want = {std::string(before, 'p'), "one", "two"};
+        ASSERT_EQ(TakenLines(f), want)
+            << "line end " << end.size() << ", " << before << " before, " << tail << " after";
+      }
     }
   }
 }
