@@ -8,13 +8,15 @@ guessed from timing. Prints the medians and the folio/less ratio of:
 
   start      spawn to the first page (folio: spawn to the main menu of a
              one-entry book with "no sound", plus Enter to the first page;
-             the time the harness takes between the two is left out)
+             the time the harness takes between the two is left out); and
+             for folio alone the second part, the chapter opened from the
+             menu, against less's whole start
   End        the End key (less: G) until the chapter's last line is shown
   search     Enter after the phrase that only the last line holds (folio: S,
              the phrase, Enter; less -I: /phrase, Enter) until it is shown
   Down       200 down-arrow keys, each sent once the one before has shown
-             (folio throws away keys typed ahead of a wait): time per key and
-             bytes written to the terminal per key
+             (folio throws away keys typed ahead of a wait): the median time
+             from a key to its page, and bytes written to the terminal per key
   memory     peak resident size (VmHWM) at the end of the run
 
   bench/compare.py BUILD/folio [--runs N]
@@ -41,7 +43,7 @@ COLS, ROWS = 80, 25
 LINES = 30000
 PHRASE = "zebraquokka"
 DOWN_KEYS = 200
-KEY_TIMEOUT = 5.0  # a key not answered by then is taken as lost and sent again
+KEY_TIMEOUT = 1.0  # a key not answered by then is taken as lost and sent again
 WORDS = "the quick brown fox jumps over a lazy dog while readers turn pages".split()
 
 
@@ -335,16 +337,18 @@ def folio_prompt(s):
 
 
 def down_arrows(s, first_line):
-    """DOWN_KEYS down arrows from a page whose top row is line `first_line`."""
+    """DOWN_KEYS down arrows from a page whose top row is line `first_line`:
+    the median time from a key to its page (a key sent again after it was
+    lost counts from its first sending), and the bytes written per key."""
     down = key("kcud1", s)
     s.settle()
     s.bytes = 0
-    t0 = time.perf_counter()
+    times = []
     for i in range(DOWN_KEYS):
-        s.send_until(down, row_starts(0, f"Line {first_line + i + 1:06d} "))
+        t0, t1 = s.send_until(down, row_starts(0, f"Line {first_line + i + 1:06d} "))
+        times.append(t1 - t0)
     s.settle()
-    elapsed = time.perf_counter() - t0 - 0.2  # the settle's own quiet time
-    return elapsed * 1000 / DOWN_KEYS, s.bytes / DOWN_KEYS
+    return statistics.median(times) * 1000, s.bytes / DOWN_KEYS
 
 
 def folio_type(s, text):
@@ -360,7 +364,7 @@ def run_folio(binary, book, count):
     t_menu = s.wait_for(lambda x: "QUIT" in x.text()) - s.start
     s.settle()
     t0, t1 = s.send_until(b"\r", row_starts(0, "Line 000001 "))
-    t_start = t_menu + (t1 - t0)
+    t_open = t1 - t0
     s.settle()
     t0, t1 = s.send_until(key("kend", s), last_line_shown(count))
     t_end = t1 - t0
@@ -381,7 +385,7 @@ def run_folio(binary, book, count):
     rss = s.peak_rss_kib()
     resent = s.resent
     s.close([(b"\x1b", lambda x: "QUIT" in x.text()), (b"\x1b", None)])
-    return (t_start, t_end, t_search, per_key, per_bytes, rss), resent
+    return (t_menu + t_open, t_open, t_end, t_search, per_key, per_bytes, rss), resent
 
 
 def run_less(book, chapter, count):
@@ -404,14 +408,16 @@ def run_less(book, chapter, count):
     rss = s.peak_rss_kib()
     resent = s.resent
     s.close([(b"q", None)])
-    return (t_start, t_end, t_search, per_key, per_bytes, rss), resent
+    # less shows the chapter as it starts: its start is also its opening.
+    return (t_start, t_start, t_end, t_search, per_key, per_bytes, rss), resent
 
 
 MEASURES = [
     ("start to first page (ms)", 1000.0, "{:.1f}"),
+    ("  folio: Enter in the menu to first page", 1000.0, "{:.1f}"),
     ("End until the last line shows (ms)", 1000.0, "{:.1f}"),
     ("search, last line (ms)", 1000.0, "{:.1f}"),
-    ("Down key, until settled (ms/key)", 1.0, "{:.2f}"),
+    ("Down key to its page, median (ms)", 1.0, "{:.2f}"),
     ("Down key, bytes written per key", 1.0, "{:.1f}"),
     ("peak resident memory (KiB)", 1.0, "{:.0f}"),
 ]
@@ -419,12 +425,12 @@ MEASURES = [
 
 def print_table(folio, less, title):
     print(title)
-    print(f"{'measure':40} {'folio':>10} {'less':>10} {'folio/less':>11}")
+    print(f"{'measure':42} {'folio':>10} {'less':>10} {'folio/less':>11}")
     for i, (name, scale, fmt) in enumerate(MEASURES):
         f = statistics.median(r[i] for r in folio) * scale
         l = statistics.median(r[i] for r in less) * scale
         ratio = f / l if l else float("nan")
-        print(f"{name:40} {fmt.format(f):>10} {fmt.format(l):>10} {ratio:11.2f}")
+        print(f"{name:42} {fmt.format(f):>10} {fmt.format(l):>10} {ratio:11.2f}")
 
 
 def main():
@@ -441,7 +447,7 @@ def main():
         make_book(book, "ch.txt")
         run_folio(binary, book, LINES)  # warm-up: binaries, libraries and file in the cache
         run_less(book, chapter, LINES)
-        folio, less, resent = [], [], 0
+        folio, less, resent = [], [], {"folio": 0, "less": 0}
         for run in range(args.runs):
             for name in ("folio", "less") if run % 2 == 0 else ("less", "folio"):
                 if name == "folio":
@@ -450,11 +456,12 @@ def main():
                 else:
                     measures, lost = run_less(book, chapter, LINES)
                     less.append(measures)
-                resent += lost
+                resent[name] += lost
     print_table(folio, less, f"folio and less, {LINES} lines, TERM={TERM}, 80 x 25, "
                 f"medians of {args.runs} alternating runs")
-    if resent:
-        print(f"({resent} keys were not answered within {KEY_TIMEOUT} s and were sent again)")
+    for name, count in resent.items():
+        if count:
+            print(f"({name}: {count} keys not answered within {KEY_TIMEOUT} s were sent again)")
 
 
 if __name__ == "__main__":

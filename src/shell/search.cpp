@@ -128,6 +128,7 @@ __m128i SmallToo(char c) {
 }
 
 PhraseEnds EndsOf(std::string_view phrase) {
+  if (phrase.empty()) return EndsOf(" ");  // never looked at: the empty phrase is not searched for
   const char first = phrase[0], last = phrase[phrase.size() - 1];
   return {_mm_set1_epi8(first), SmallToo(first), _mm_set1_epi8(last), SmallToo(last)};
 }
@@ -144,16 +145,33 @@ unsigned PlacesOf(const char* chars, std::size_t at, __m128i upper, __m128i smal
 }
 #endif
 
+// The upper-cased phrase and what the scan tests for, made once per scan.
+struct PhraseToFind {
+  std::string_view text;
+#if defined(__SSE2__)
+  PhraseEnds ends;
+#endif
+};
+
+PhraseToFind PhraseOf(std::string_view text) {
+#if defined(__SSE2__)
+  return {text, EndsOf(text)};
+#else
+  return {text};
+#endif
+}
+
 // Whether the slot's line holds the upper-cased phrase, whatever the case of
 // its letters. With SSE2, sixteen starting places at once are tested for the
 // phrase's first and last characters where the line stands, in the slot, and
 // only where both stand is the rest compared, in the line's upper-cased copy.
-bool LineHolds(const LineSlot& slot, std::string_view phrase) {
+bool LineHolds(const LineSlot& slot, const PhraseToFind& toFind) {
+  const std::string_view phrase = toFind.text;
   const std::size_t n = slot.length;
   const std::size_t m = phrase.size();
   if (m > n) return false;
 #if defined(__SSE2__)
-  const PhraseEnds ends = EndsOf(phrase);
+  const PhraseEnds& ends = toFind.ends;
   const std::size_t lastStart = n - m;
   bool copied = false;
   for (std::size_t i = 0; i <= lastStart; i += 16) {
@@ -180,9 +198,9 @@ bool LineHolds(const LineSlot& slot, std::string_view phrase) {
 // is all of it that anything reads: what it held for the lines in between
 // the next line or the window's slide replaced. The empty phrase matches
 // every line that is not empty.
-bool SlotHoldsPhrase(int slot, std::string_view phrase) {
+bool SlotHoldsPhrase(int slot, const PhraseToFind& phrase) {
   const LineSlot& line = LineWindow.slot(slot);
-  if (line.length == 0 || (!phrase.empty() && !LineHolds(line, phrase))) return false;
+  if (line.length == 0 || (!phrase.text.empty() && !LineHolds(line, phrase))) return false;
   UpperCaseIntoWorkLine(line);
   return true;
 }
@@ -286,7 +304,7 @@ void SearchChapter() {
 // the window slides forward whenever the scan passes slot 375.
 void ScanForPhrase() {
   LineWindowRecord& w = LineWindow;
-  const std::string_view phrase = kit::AnswerText.view();
+  const PhraseToFind phrase = PhraseOf(kit::AnswerText.view());
   w.current = 1;
   while (w.current <= w.last) {
     if (SlotHoldsPhrase(w.current, phrase) && !ShowHitAndAsk()) return;

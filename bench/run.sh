@@ -1,0 +1,67 @@
+#!/bin/bash
+# Every benchmark, one after another: the machine, the microbenchmarks, the
+# instructions of a back shift a million lines into a chapter against one at
+# line 700 (callgrind), folio against less on the same chapter, folio on a
+# chapter of 1 GiB, and the idle cost. `make bench` builds the target
+# `benchmarks` and runs this.
+#   bench/run.sh [BUILD]        (default: build)
+#   FOLIO_BENCH_HUGE=0 leaves out the 1 GiB chapter; FOLIO_BENCH_RUNS=N sets
+#   the runs of the comparisons (default 5 and 3).
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd) || exit 1
+python=/usr/bin/python3
+runs=${FOLIO_BENCH_RUNS:-}
+status=0
+
+section() { printf '\n== %s\n' "$*"; }
+
+section "machine"
+echo "date: $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "cpus: $(nproc), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+echo "memory: $(free -m | awk '/^Mem:/ { print $2 " MiB" }')"
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "less: $(less --version | head -1)"
+
+section "microbenchmarks"
+for bench in "$build"/bench/*_bench; do
+  [ -x "$bench" ] || continue
+  echo "-- $(basename "$bench")"
+  "$bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+    --benchmark_counters_tabular=true 2>&1 | grep -v -e '_mean ' -e '_stddev ' -e '_cv ' || status=1
+done
+
+section "back shift: instructions (callgrind), a million lines in against line 700"
+if command -v valgrind >/dev/null; then
+  count() {  # COUNT MODE LINE...: instructions of one back shift, the mean of COUNT
+    local n=$1
+    shift
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+      --toggle-collect='shell::ShiftWindowBack()' "$build/bench/window_bench" "$@" 2>&1 |
+      awk -v n="$n" '/Collected/ { printf "%.0f", $4 / n }'
+  }
+  at700=$(count 50 --back-shifts 700 50)
+  atMillion=$(count 50 --back-shifts 1000000 50)
+  up=$(count 200 --back-shifts-up 1000000 200 16384)
+  upThinned=$(count 200 --back-shifts-up 1000000 200 1024)
+  awk -v a="$at700" -v b="$atMillion" -v c="$up" -v d="$upThinned" 'BEGIN {
+    printf "back shift at line 700:        %9d instructions\n", a
+    printf "back shift at line 1,000,000:  %9d instructions  (%.3f x, target <= 2)\n", b, b / a
+    printf "200 back shifts up from there:  %9d each        (%.3f x)\n", c, c / a
+    printf "  the same, table thinned to every 4th start: %d each (%.3f x)\n", d, d / a
+  }'
+else
+  echo "valgrind is not installed; see the ShiftWindowBack rows above"
+fi
+
+section "folio against less"
+"$python" "$root/bench/compare.py" "$build/folio" ${runs:+--runs "$runs"} || status=1
+
+if [ "${FOLIO_BENCH_HUGE:-1}" != 0 ]; then
+  section "a chapter of 1 GiB"
+  "$python" "$root/bench/huge.py" "$build/folio" ${runs:+--runs "$runs"} || status=1
+fi
+
+section "idle"
+bash "$root/bench/idle.sh" "$build/folio" || status=1
+exit "$status"
