@@ -3,10 +3,13 @@
 // control bytes where text should be. Only regular files open; nothing hangs,
 // and a book's bytes reach the screen only as screen characters.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -73,6 +76,15 @@ class HostileBookTest : public support::HostTest {
   std::uint64_t at = 0;
 };
 
+// A Unix socket bound at `name`; the descriptor is left open for the test.
+bool BindSocket(const char* name) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, name, sizeof address.sun_path - 1);
+  return fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
 // What stands in the book directory under a name: made by `make`.
 struct OddFile {
   const char* label;
@@ -88,6 +100,8 @@ const OddFile kOddFiles[] = {
     {"LinkToDevZero", [](const char* name) { std::filesystem::create_symlink("/dev/zero", name); }},
     {"LinkToDevNull", [](const char* name) { std::filesystem::create_symlink("/dev/null", name); }},
     {"DanglingLink", [](const char* name) { std::filesystem::create_symlink("nowhere", name); }},
+    {"LinkToItself", [](const char* name) { std::filesystem::create_symlink(name, name); }},
+    {"Socket", [](const char* name) { ASSERT_TRUE(BindSocket(name)); }},
 };
 
 class OddConfigTest : public HostileBookTest, public ::testing::WithParamInterface<OddFile> {};
