@@ -461,7 +461,7 @@ def main():
                 f"medians of {args.runs} alternating runs")
     for name, count in resent.items():
         if count:
-            print(f"({name}: {count} keys not answered within {KEY_TIMEOUT} s were sent again)")
+            print(f"({name}: keys not answered within {KEY_TIMEOUT} s and sent again: {count})")
 
 
 if __name__ == "__main__":
