@@ -43,17 +43,7 @@ class WaitsHost : public support::FakeHost {
   }
 };
 
-// The program's exit code, or none when it still waited at the script's end.
-std::optional<int> RunProgramEntry() {
-  try {
-    shell::ProgramEntry();
-  } catch (const support::ExitCalled& e) {
-    return e.code;
-  } catch (const support::ScriptEnded&) {
-    return std::nullopt;
-  }
-  return -1;
-}
+using support::RunProgramEntry;
 
 // A configuration of one entry with the given file name.
 std::string OneEntryBook(const std::string& fileName) {

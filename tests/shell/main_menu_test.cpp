@@ -72,18 +72,7 @@ struct Book {
   std::string sound = "";
 };
 
-// How a run of the program ended: its exit code, or none when it was
-// still waiting for input at the end of the script.
-std::optional<int> RunProgramEntry() {
-  try {
-    shell::ProgramEntry();
-  } catch (const support::ExitCalled& e) {
-    return e.code;
-  } catch (const support::ScriptEnded&) {
-    return std::nullopt;
-  }
-  return -1;
-}
+using support::RunProgramEntry;
 
 std::vector<int> Sweep(bool rising) {
   std::vector<int> hz;

@@ -10,6 +10,7 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "shell/main_menu.h"
 #include "shell/state.h"
 
 namespace support {
@@ -74,6 +75,17 @@ void TempDir::WriteNumberedLines(const std::string& name, int count) const {
   std::string text;
   for (int i = 1; i <= count; ++i) text += "Line " + std::to_string(i) + "\r\n";
   Write(name, text);
+}
+
+std::optional<int> RunProgramEntry() {
+  try {
+    shell::ProgramEntry();
+  } catch (const ExitCalled& e) {
+    return e.code;
+  } catch (const ScriptEnded&) {
+    return std::nullopt;
+  }
+  return -1;
 }
 
 void HostTest::SetUp() {

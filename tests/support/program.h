@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,10 @@ bool RunUntilScriptEnds(F&& body) {
   }
   return false;
 }
+
+// Runs the whole program from its entry: its exit code, or none when it was
+// still waiting for input at the end of the script.
+std::optional<int> RunProgramEntry();
 
 // The fixture: a FakeHost installed as the host, all state reset.
 class HostTest : public ::testing::Test {
