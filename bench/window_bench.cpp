@@ -176,14 +176,12 @@ BENCHMARK(ShiftWindowBack)
 BENCHMARK(EndWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawPage)->Unit(benchmark::kMicrosecond);
 
-// Without timing: `shifts` back shifts from the window that ends at `line`,
-// each undone by a forward shift, for counting instructions with callgrind
-// (--toggle-collect='shell::ShiftWindowBack()'); `anchorLimit`, when not 0,
-// caps the table of remembered line starts.
-void RunBackShifts(std::int64_t line, int shifts, int anchorLimit) {
+// Without timing, for counting instructions with callgrind
+// (--toggle-collect='shell::ShiftWindowBack()'): `shifts` back shifts from
+// the window that ends at `line`, each undone by a forward shift.
+void RunBackShifts(std::int64_t line, int shifts) {
   support::FakeHost host;
   OpenChapter(host);
-  if (anchorLimit != 0) shell::SetLineAnchorLimit(anchorLimit);
   WindowEndingAt(line);
   for (int i = 0; i < shifts; ++i) {
     Back();
@@ -192,12 +190,27 @@ void RunBackShifts(std::int64_t line, int shifts, int anchorLimit) {
   CloseChapter();
 }
 
+// The same for `shifts` back shifts in a row, up the chapter from the
+// window that ends at `line`, with the table of remembered line starts
+// capped at `anchorLimit` entries, as a chapter of many million lines fills it.
+void RunBackShiftsUp(std::int64_t line, int shifts, int anchorLimit) {
+  support::FakeHost host;
+  OpenChapter(host);
+  shell::SetLineAnchorLimit(anchorLimit);
+  WindowEndingAt(line);
+  for (int i = 0; i < shifts; ++i) Back();
+  CloseChapter();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // window_bench --back-shifts LINE COUNT [LIMIT]: the back shifts alone, untimed.
-  if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--back-shifts") {
-    RunBackShifts(std::stoll(argv[2]), std::stoi(argv[3]), argc == 5 ? std::stoi(argv[4]) : 0);
+  // window_bench --back-shifts LINE COUNT, or --back-shifts-up LINE COUNT
+  // LIMIT: the back shifts alone, untimed.
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if ((mode == "--back-shifts" && argc == 4) || (mode == "--back-shifts-up" && argc == 5)) {
+    if (argc == 4) RunBackShifts(std::stoll(argv[2]), std::stoi(argv[3]));
+    if (argc == 5) RunBackShiftsUp(std::stoll(argv[2]), std::stoi(argv[3]), std::stoi(argv[4]));
     std::filesystem::remove(written);
     return 0;
   }
