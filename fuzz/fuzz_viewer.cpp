@@ -158,6 +158,8 @@ void ExpectedPrint(const std::string& path) {
   }
 }
 
+// While the file is unchanged: every slot held is the chapter line it stands
+// for, and a window that has met the end ends where the chapter does.
 void CheckSlotsAgainstChapter() {
   const auto& w = shell::LineWindow;
   const std::int64_t total = static_cast<std::int64_t>(run.lines.size());
