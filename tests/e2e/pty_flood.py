@@ -23,6 +23,8 @@ ESC = b"\x1b"
 KEYS = [ESC + k for k in (b"[A", b"[B", b"[C", b"[D", b"[5~", b"[6~", b"[H", b"[F", b"OP",
                           b"[15~", b"[17~", b"[21~", b"[2~", b"[3~", b"[1;5A", b"[1;3B")]
 SECONDS = 4
+# Left and right button releases, in both report forms.
+RELEASE_BUTTONS = ESC + b"[<0;10;10m" + ESC + b"[<2;10;10m" + ESC + b"[M#**"
 
 
 def sgr_report(rnd):
@@ -116,9 +118,13 @@ def flood(folio_path, seed):
         folio.pump(1)
         # Out of any box, the search or the viewer, then out of the menu; a
         # key that comes while folio is busy is dropped, so they come again.
+        # The flood may have left a button down, and folio waits for its
+        # release before it reads keys: release both buttons first.
         for i in range(60):
             if folio.process.poll() is not None:
                 break
+            send(folio, RELEASE_BUTTONS)
+            folio.pump(0.05)
             send(folio, b"\x0bX" if i % 3 == 2 else b"\x1b")
             folio.pump(0.5)
         ended_well(folio, seed)
