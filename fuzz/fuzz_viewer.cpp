@@ -6,7 +6,9 @@
 // file is unchanged every slot is also checked against the chapter's lines
 // read from the top in one go.
 //
-// Input: a flags byte, a token count n, n key tokens, then the chapter text.
+// Input: a flags byte, a token count n, n key tokens, then the chapter text;
+// one input in five (by its size) keeps only a few line starts for the back
+// shifts.
 //   flags bit 0 sound on, bit 1 pointer driver, bits 2-3 the printer (works,
 //   refuses data after a while, does not open, refuses the job), bits 4-7 how
 //   many times the chapter text is repeated.
@@ -28,6 +30,7 @@
 #include "kit/state.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "shell/line_window.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
 #include "support/fake_host.h"
@@ -392,7 +395,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   support::ResetProgramState();
   kit::KitStartup();
   kit::SoundOn = (flags & 1) != 0 ? 1 : 0;
+  // One input in five remembers only a few window starts, so that the table
+  // is thinned and back shifts read on from far before their start.
+  if (size % 5 == 0) shell::SetLineAnchorLimit(static_cast<int>(1 + size % 4));
   ViewOnce();
+  shell::SetLineAnchorLimit(1 << 30);
   support::ResetProgramState();
   platform::SetHost(nullptr);
   run = Run{};  // nothing of this input stays allocated, so no leak is suspected
