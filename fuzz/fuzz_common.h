@@ -6,17 +6,27 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace fuzz {
 
-// A private scratch directory for this process, made once.
+// Where the scratch directory is, kept in plain storage for the clean-up at
+// exit, which may run after the strings are gone.
+inline char scratchPath[] = "/tmp/folio-fuzz-XXXXXX";
+
+inline void RemoveScratch() {
+  std::error_code ignored;
+  std::filesystem::remove_all(scratchPath, ignored);
+}
+
+// A private scratch directory for this process, made once and removed when
+// the process ends normally.
 inline const std::string& ScratchDir() {
   static const std::string dir = [] {
-    char pattern[] = "/tmp/folio-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) std::abort();
-    return std::string(made);
+    if (mkdtemp(scratchPath) == nullptr) std::abort();
+    std::atexit(RemoveScratch);
+    return std::string(scratchPath);
   }();
   return dir;
 }
