@@ -1,6 +1,8 @@
 // Speed of the phrase scan through a large chapter (the window sliding 300
 // lines at a time, every line upper-cased once), and of printing one.
 #include <benchmark/benchmark.h>
+
+#include "chapter_fixture.h"
 #include <sys/resource.h>
 
 #include <filesystem>
@@ -44,14 +46,7 @@ const std::string& ChapterPath() {
 
 // A chapter open in its window, as the viewer has it, on a silent fake host.
 void OpenChapter(support::FakeHost& host) {
-  platform::SetHost(&host);
-  support::ResetProgramState();
-  kit::KitStartup();
-  kit::SoundOn = 0;
-  platform::AssignFile(shell::ChapterFile, ChapterPath());
-  platform::ResetFile(shell::ChapterFile);
-  platform::IoResult();
-  shell::LineWindow.lines = static_cast<shell::LineSlot*>(platform::GetMem(shell::kLineBlockBytes));
+  bench::OpenChapterFile(host, ChapterPath());
   shell::LoadChapterStart();
 }
 

@@ -4,6 +4,8 @@
 // time goes to a terminal.
 #include <benchmark/benchmark.h>
 
+#include "chapter_fixture.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -55,14 +57,7 @@ const std::string& ChapterPath() {
 
 // The long chapter open as the main menu opens it, on a silent fake host.
 void OpenChapter(support::FakeHost& host) {
-  platform::SetHost(&host);
-  support::ResetProgramState();
-  kit::KitStartup();
-  kit::SoundOn = 0;
-  platform::AssignFile(shell::ChapterFile, ChapterPath());
-  platform::ResetFile(shell::ChapterFile);
-  platform::IoResult();
-  shell::LineWindow.lines = static_cast<shell::LineSlot*>(platform::GetMem(shell::kLineBlockBytes));
+  bench::OpenChapterFile(host, ChapterPath());
   shell::FirstScreenPending = 0;
   kit::LastKey = kit::NoKeyMark;
 }
