@@ -14,7 +14,9 @@
 #   e2e_wait_for TEXT [SECONDS]   until the screen shows TEXT (fixed string)
 #   e2e_wait_gone TEXT [SECONDS]  until it does not
 #   e2e_keys_until TEXT KEY...    sends the keys until the screen shows TEXT
+#   e2e_until shown|gone TEXT CMD...  runs CMD until TEXT is shown / gone
 #   e2e_wait_exit [SECONDS]       until folio has ended; prints its exit status
+#   e2e_until_exit CMD...         runs CMD until folio has ended; prints the status
 #   e2e_pid                       folio's process id
 #   e2e_terminal_normal           fails unless the pane is back in normal mode
 #   e2e_fail MESSAGE              reports, shows the screen, exits 1
@@ -153,6 +155,40 @@ e2e_keys_until() {
     done
   done
   e2e_fail "the screen did not show \"$text\" after sending $* five times"
+}
+
+# The same for any command (a pointer click, say): runs CMD until the screen
+# shows TEXT (MODE shown) or no longer shows it (MODE gone), again after 2 s,
+# up to 5 times.
+e2e_until() {
+  local mode=$1 text=$2 try i
+  shift 2
+  for ((try = 0; try < 5; try++)); do
+    "$@"
+    for ((i = 0; i < 40; i++)); do
+      if e2e_screen | grep -qF -- "$text"; then
+        [ "$mode" = shown ] && return 0
+      else
+        [ "$mode" = gone ] && return 0
+      fi
+      sleep 0.05
+    done
+  done
+  e2e_fail "the screen is not $mode \"$text\" after running $* five times"
+}
+
+# Runs CMD until folio has ended, again after 2 s, up to 5 times; prints the
+# exit status.
+e2e_until_exit() {
+  local try i
+  for ((try = 0; try < 5; try++)); do
+    "$@"
+    for ((i = 0; i < 40; i++)); do
+      [ -f "$E2E_WORK/status" ] && { cat "$E2E_WORK/status"; return 0; }
+      sleep 0.05
+    done
+  done
+  e2e_fail "folio did not end after running $* five times"
 }
 
 e2e_wait_exit() {

@@ -24,12 +24,30 @@ wait_highlight() {  # TEXT
   e2e_fail "highlight on \"$now\", want \"$1\""
 }
 
+# folio throws away input that arrives while it is still busy with the last
+# step (its sound cue, say), so an event is sent again until the highlight
+# moves: after 2 s, up to 5 times.
+highlight_after() {  # TEXT CMD...
+  local text=$1 try i now
+  shift
+  for ((try = 0; try < 5; try++)); do
+    "$@"
+    for ((i = 0; i < 40; i++)); do
+      now=$(highlighted)
+      [ "$now" = "$text" ] && return 0
+      sleep 0.05
+    done
+  done
+  e2e_fail "highlight on \"$now\" after $* five times, want \"$text\""
+}
+
 # Gives a pointer event time to be read before the next one.
 settle() { sleep 0.2; }
 
 run_journey() {  # TERM FORM
   local term=$1 form=$2
-  move() { if [ "$form" = sgr ]; then e2e_mouse_sgr 35 "$1" "$2"; else e2e_mouse_x10 35 "$1" "$2"; fi; }
+  move() { report 35 "$1" "$2"; }
+  report() { if [ "$form" = sgr ]; then e2e_mouse_sgr "$@"; else e2e_mouse_x10 "$@"; fi; }
   click() {  # BUTTON X Y: press and release
     if [ "$form" = sgr ]; then
       e2e_mouse_sgr "$1" "$2" "$3" M
@@ -51,33 +69,28 @@ run_journey() {  # TERM FORM
   move 41 12  # one cell: inside the dead zone
   settle
   wait_highlight "Welcome to folio"
-  move 41 14  # two cells down
-  wait_highlight "Moving around: the keys"
-  move 41 16
-  wait_highlight "Of screens and paper"
-  move 41 14  # two cells up
-  wait_highlight "Moving around: the keys"
-  if [ "$form" = sgr ]; then e2e_mouse_sgr 65 41 14; else e2e_mouse_x10 65 41 14; fi
-  wait_highlight "Of screens and paper"
-  if [ "$form" = sgr ]; then e2e_mouse_sgr 64 41 14; else e2e_mouse_x10 64 41 14; fi
-  wait_highlight "Moving around: the keys"
+  highlight_after "Moving around: the keys" move 41 14  # two cells down
+  highlight_after "Of screens and paper" move 41 16
+  highlight_after "Moving around: the keys" move 41 14  # two cells up
+  highlight_after "Of screens and paper" report 65 41 14
+  highlight_after "Moving around: the keys" report 64 41 14
 
-  click 0 41 14  # left button: Enter, opens the chapter
-  e2e_wait_gone "The Sample Book"
+  # A click while a sound cue still plays is thrown away with the typed-ahead
+  # input, so clicks are sent again until they act.
+  e2e_until gone "The Sample Book" click 0 41 14  # left button: Enter, opens the chapter
   e2e_keys_until "HELP SCREEN" F1
   move 45 14
   settle
   move 45 20
   settle
   e2e_screen | grep -qF "HELP SCREEN" || e2e_fail "$term: a pointer move left the help page"
-  click 0 45 20
-  e2e_wait_gone "HELP SCREEN"
+  e2e_until gone "HELP SCREEN" click 0 45 20
   e2e_keys_until "The Sample Book" Escape
   wait_highlight "Moving around: the keys"
 
-  click 2 45 20  # right button: Esc, ends the program
+  # right button: Esc, ends the program
   local status
-  status=$(e2e_wait_exit)
+  status=$(e2e_until_exit click 2 45 20)
   [ "$status" = 0 ] || e2e_fail "$term: the right button ended folio with status $status"
   e2e_terminal_normal
 }
