@@ -159,17 +159,23 @@ bool StartFeeder(pthread_t& thread, Feed& feed) {
 std::unique_ptr<Speaker> Speaker::Open() {
   std::unique_ptr<Speaker> speaker(new Speaker());
   speaker->epochNs_ = MonotonicNs();
+  return speaker;
+}
+
+// The device is opened at the first tone, so a silent book never pays for
+// the sound library's set-up.
+void Speaker::OpenDevice() {
+  deviceTried_ = true;
   AudioSink* sink = OpenAudioSink();
-  if (sink == nullptr) return speaker;
+  if (sink == nullptr) return;
   auto feed = std::make_unique<Feed>();
   feed->sink = sink;
-  feed->epochNs = speaker->epochNs_;
-  if (!StartFeeder(speaker->feeder_, *feed)) {
+  feed->epochNs = epochNs_;
+  if (!StartFeeder(feeder_, *feed)) {
     CloseAudioSink(sink);
-    return speaker;
+    return;
   }
-  speaker->feed_ = std::move(feed);
-  return speaker;
+  feed_ = std::move(feed);
 }
 
 Speaker::~Speaker() {
@@ -191,6 +197,7 @@ void Speaker::Post(const ToneChange& change) {
 }
 
 void Speaker::ToneOn(int hz) {
+  if (!deviceTried_) OpenDevice();
   Post(StampToneOn(schedule_, hz, NowSamples()));
 }
 
@@ -212,6 +219,7 @@ void Speaker::Delay(int ms) {
 }
 
 void Speaker::Close() {
+  deviceTried_ = true;
   if (!feed_) return;
   {
     std::lock_guard<std::mutex> guard(feed_->mutex);

@@ -17,7 +17,8 @@ struct AudioSink;
 
 class Speaker {
  public:
-  // Opens the default device once; never fails (silent without a device).
+  // Never fails; the default device is opened at the first tone (silent
+  // without a device).
   static std::unique_ptr<Speaker> Open();
   ~Speaker();
   Speaker(const Speaker&) = delete;
@@ -37,12 +38,14 @@ class Speaker {
  private:
   Speaker() = default;
   std::int64_t NowSamples() const;
+  void OpenDevice();
   void Post(const ToneChange& change);
 
   std::int64_t epochNs_ = 0;  // the monotonic clock at sample 0 of the audio clock
   ToneSchedule schedule_;
   std::unique_ptr<Feed> feed_;  // null while silent
   pthread_t feeder_{};
+  bool deviceTried_ = false;  // opened, or failed to, or closed
 };
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 # (ALSA's file plugin over its null device, set up in a private HOME), folio
 # is started on a one-chapter book and quit with Esc; the recording must hold
 # the opening sweep (60 tones, 100 to 6000 Hz, 168 ms) and end with the
-# closing one (6000 down to 100 Hz, 141 ms), checked sample by sample.
+# closing one (6000 down to 100 Hz, 141 ms), checked sample by sample. A book
+# with no sound never opens the device.
 source "$(dirname "$0")/lib.sh"
 e2e_init speaker
 
@@ -47,4 +48,17 @@ status=$(e2e_wait_exit)
 e2e_terminal_normal
 [ -s "$wav" ] || e2e_fail "nothing was recorded from the speaker in $wav"
 /usr/bin/python3 "$(dirname "$0")/analyse_wav.py" "$wav" || e2e_fail "the recorded sweeps are wrong"
+
+# A book whose sound line says "no sound" never opens the device: the file
+# plugin would have made the recording file on opening.
+rm -f "$wav"
+sed -i '4s/^/no sound/' "$book/bbok.cfg"
+e2e_start "$book" HOME="$home"
+e2e_wait_for "QUIT"
+e2e_keys_until "The only page" Enter
+e2e_keys_until "QUIT" Escape
+e2e_keys Escape
+status=$(e2e_wait_exit)
+[ "$status" = 0 ] || e2e_fail "the silent book ended with status $status"
+[ ! -e "$wav" ] || e2e_fail "a book with no sound opened the audio device"
 echo "ok"
