@@ -85,6 +85,9 @@ ColorDepth StartTerminalColors() {
   } else if (COLORS >= 8 && COLOR_PAIRS >= PairCount(ColorDepth::Eight)) {
     depth = ColorDepth::Eight;
   }
+  // No cell uses pair 0 with sixteen colours, so it can be the terminal's
+  // own: the reset ncurses sends after every update is then shorter.
+  if (depth == ColorDepth::Sixteen) use_default_colors();
   if (depth != ColorDepth::None) InitPairs(depth);
   return depth;
 }
@@ -97,10 +100,13 @@ void PaintScreen(const ShownScreen& screen, ColorDepth depth) {
   if (!fits && LINES > 0) PaintNotice(LINES - 1, COLS);
   const bool onScreen = screen.cursorColumn >= 0 && screen.cursorColumn < kScreenColumns &&
                         screen.cursorRow >= 0 && screen.cursorRow < kScreenRows;
+  // A hidden cursor is left wherever the drawing ended.
   if (fits && onScreen) {
+    leaveok(stdscr, FALSE);
     move(screen.cursorRow, screen.cursorColumn);
     ShowCursor(1);
   } else {
+    leaveok(stdscr, TRUE);
     ShowCursor(0);
   }
   wnoutrefresh(stdscr);
