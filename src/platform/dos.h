@@ -67,13 +67,17 @@ std::size_t TakePlainLines(TextFile& f, std::string_view* lines, std::size_t cou
 void ReadLineBytes(TextFile& f, std::size_t max, std::string& out);
 // Skips the next line without keeping any of it.
 void SkipLine(TextFile& f);
-// Skips the next `count` lines, as that many SkipLine calls do.
-void SkipLines(TextFile& f, std::uint64_t count);
+// Skips the next `count` lines, as that many SkipLine calls do. Returns how
+// many line ends it passed: `count`, unless the file ended first.
+std::uint64_t SkipLines(TextFile& f, std::uint64_t count);
 // True at the physical end or when the next character is Ctrl-Z.
 bool AtEof(TextFile& f);
 // The byte offset of the next line to be read, and a move back to one.
 std::uint64_t FilePosition(const TextFile& f);
 void SeekFile(TextFile& f, std::uint64_t position);
+// Back to a position the reads since the last seek have passed: from what is
+// still buffered when it holds the position, else as SeekFile.
+void StepBackTo(TextFile& f, std::uint64_t position);
 void CloseFile(TextFile& f);
 
 // Resolves a DOS-style name to an existing path: '\' as '/', then case-blind

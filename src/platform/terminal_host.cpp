@@ -157,6 +157,11 @@ bool TerminalHost::Start(std::string& error) {
     return false;
   }
   set_term(screen_);
+  // Until it has once left its screen mode and come back, ncurses writes each
+  // row of an update on its own; one round before anything is drawn makes
+  // every later update a single write.
+  endwin();
+  doupdate();
   TakeTerminal();
   SetEmergencyRestore(MouseTrackingOff() + Capability("sgr0") + Capability("rmkx") +
                           Capability("cnorm") + Capability("rmcup"),

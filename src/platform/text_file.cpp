@@ -309,7 +309,8 @@ std::uint64_t LineEndsIn64(const TextFile::Buffer& b, const std::uint8_t* p) {
     const auto shift = static_cast<unsigned>(16 * k);
     cr |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))} << shift;
     lf |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))} << shift;
-    eof |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, eofs)))} << shift;
+    eof |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, eofs)))}
+           << shift;
   }
   if (eof != 0) return kTakeSlowly;
   return CountBits(cr | (lf & ~(cr << 1)));
@@ -406,11 +407,12 @@ void SkipLine(TextFile& f) {
 // once (a CR, or an LF not right after one); a block that ends in a CR, and
 // the block where the count runs out, go a line at a time. At a Ctrl-Z or
 // the physical end the rest of the skips would change nothing.
-void SkipLines(TextFile& f, std::uint64_t count) {
-  if (!ReadyToRead(f)) return;
+std::uint64_t SkipLines(TextFile& f, std::uint64_t count) {
+  if (!ReadyToRead(f)) return 0;
   TextFile::Buffer& b = *f.buffer;
+  const std::uint64_t wanted = count;
   while (count > 0) {
-    if (b.begin == b.end && !Refill(f)) return;
+    if (b.begin == b.end && !Refill(f)) return wanted - count;
     const std::uint8_t* data = b.data.get();
     const std::uint64_t ends = LineEndsIn64(b, data + b.begin);
     if (ends < count) {
@@ -421,10 +423,11 @@ void SkipLines(TextFile& f, std::uint64_t count) {
     const std::uint8_t* stop = FindStop(data + b.begin, data + b.end, false);
     b.begin = static_cast<std::size_t>(stop - data);
     if (b.begin == b.end) continue;  // the line goes on in the next read
-    if (*stop == 26) return;
+    if (*stop == 26) return wanted - count;
     PassLineEnd(f);
     --count;
   }
+  return wanted;
 }
 
 bool AtEof(TextFile& f) {
@@ -436,6 +439,16 @@ bool AtEof(TextFile& f) {
 
 std::uint64_t FilePosition(const TextFile& f) {
   return IsOpen(f) ? f.buffer->offset + f.buffer->begin : 0;
+}
+
+void StepBackTo(TextFile& f, std::uint64_t position) {
+  if (!ReadyToRead(f)) return;
+  TextFile::Buffer& b = *f.buffer;
+  if (position >= b.offset && position - b.offset <= b.end) {
+    b.begin = static_cast<std::size_t>(position - b.offset);
+    return;
+  }
+  SeekFile(f, position);
 }
 
 // The buffer is dropped, so what is read after a seek is the file as it is now.

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "kit/sound.h"
@@ -44,6 +45,8 @@ struct LineAnchorTable {
   std::int64_t nextStart = 0;  // the first k whose line has not been read yet
 };
 LineAnchorTable LineAnchors;
+
+std::string PassedLine;  // the bytes of a line passed one at a time
 
 // The last starts read for the first time, and those that a back shift
 // passes while it reads on from a remembered one: the back shifts after them
@@ -195,6 +198,61 @@ void DiscardTypedKeys() {
   while (platform::KeyPressed()) kit::LastKey = platform::ReadKey();
 }
 
+// A line that cannot be taken from the buffer in place (it runs past what is
+// read, or is not plain after its first 80 bytes): passed when those bytes,
+// all a slot can show of it, are plain and `check` clears them.
+bool PassOneLine(std::int64_t linesBefore, RunCheck check, const void* context) {
+  constexpr std::size_t kLooked = 80;
+  if (platform::AtEof(ChapterFile)) return false;
+  const std::uint64_t position = platform::FilePosition(ChapterFile);
+  platform::ReadLineBytes(ChapterFile, kLooked, PassedLine);
+  for (const char c : PassedLine) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 27 || byte >= 0x80) return false;
+  }
+  if (!check(PassedLine, context)) return false;
+  RememberLineStart(linesBefore + 1, position);
+  return true;
+}
+
+// Passes the next 300 lines (chapter lines linesBefore + 1 on) as read in
+// full: by counting their line ends, or with `check`, in runs of plain lines
+// that it clears. The start of the line 300k + 1 among them is remembered.
+// False when they could not all be passed so.
+bool PassShiftLines(std::int64_t linesBefore, RunCheck check, const void* context) {
+  const auto toStart =
+      static_cast<std::uint64_t>((kShiftLines - linesBefore % kShiftLines) % kShiftLines);
+  if (check == nullptr) {
+    if (platform::SkipLines(ChapterFile, toStart) != toStart || platform::AtEof(ChapterFile))
+      return false;
+    RememberLineStart(linesBefore + static_cast<std::int64_t>(toStart) + 1,
+                      platform::FilePosition(ChapterFile));
+    const std::uint64_t rest = std::uint64_t{kShiftLines} - toStart;
+    return platform::SkipLines(ChapterFile, rest) == rest;
+  }
+  constexpr std::size_t kRun = 64;
+  constexpr std::size_t kLines = kShiftLines;
+  std::string_view run[kRun];
+  for (std::size_t done = 0; done < kLines;) {
+    const std::uint64_t position = platform::FilePosition(ChapterFile);
+    const std::size_t n = platform::TakePlainLines(ChapterFile, run, std::min(kRun, kLines - done));
+    if (n == 0) {
+      if (!PassOneLine(linesBefore + static_cast<std::int64_t>(done), check, context)) return false;
+      ++done;
+      continue;
+    }
+    const char* from = run[0].data();
+    const auto size = static_cast<std::size_t>(run[n - 1].data() + run[n - 1].size() - from);
+    if (!check(std::string_view(from, size), context)) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto offset = static_cast<std::uint64_t>(run[i].data() - from);
+      RememberLineStart(linesBefore + static_cast<std::int64_t>(done + i) + 1, position + offset);
+    }
+    done += n;
+  }
+  return true;
+}
+
 void PageWindowInTextColors() {
   platform::Window(1, 1, 80, kPageRows);
   platform::TextColor(kit::ColorScheme.textFg);
@@ -214,6 +272,10 @@ void ShowBarText(std::string_view text, int color) {
 }
 
 }  // namespace
+
+int RememberedLineStarts() {
+  return LineAnchors.count;
+}
 
 void SetLineAnchorLimit(int entries) {
   LineAnchors.limit = std::clamp(entries, 1, kMaxAnchors);
@@ -283,6 +345,31 @@ void ShiftWindowBack() {
   w.current = static_cast<std::int16_t>(w.current + w.backShift);
   w.last = OpenEndMark;
   DiscardTypedKeys();
+}
+
+std::int64_t PassWholeShifts(RunCheck check, const void* context) {
+  LineWindowRecord& w = LineWindow;
+  if (w.moreAfter == 0) return 0;
+  constexpr std::int64_t kShiftsBetweenKeyReads = 64;
+  std::int64_t passed = 0;
+  for (;;) {
+    const std::uint64_t position = platform::FilePosition(ChapterFile);
+    const std::int64_t linesBefore = w.fileLineAtEnd + passed * kShiftLines;
+    if (!PassShiftLines(linesBefore, check, context)) {
+      platform::StepBackTo(ChapterFile, position);
+      break;
+    }
+    ++passed;
+    platform::BusyTick();
+    if (passed % kShiftsBetweenKeyReads == 0) DiscardTypedKeys();
+  }
+  if (passed == 0) return 0;
+  w.fileLineAtEnd += passed * kShiftLines;
+  w.moreBefore = 1;
+  const std::int64_t linesBefore = w.fileLineAtEnd - kWindowSlots;
+  ReopenBeforeLine(linesBefore);
+  FillSlots(1, kWindowSlots, linesBefore, false);
+  return passed;
 }
 
 void DrawFirstScreen() {

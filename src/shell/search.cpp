@@ -193,6 +193,63 @@ bool LineHolds(const LineSlot& slot, const PhraseToFind& toFind) {
 #endif
 }
 
+// Whether a stretch of plain text holds the upper-cased phrase anywhere,
+// whatever the case of its letters; a hit may run across a line end, which
+// only makes the caller look closer. As in LineHolds, sixteen starting places
+// at a time are tested for the phrase's first and last characters first.
+bool BytesHold(std::string_view bytes, const PhraseToFind& toFind) {
+  const std::string_view phrase = toFind.text;
+  const std::size_t m = phrase.size();
+  if (m == 0 || m > bytes.size()) return m == 0;
+  const std::size_t lastStart = bytes.size() - m;
+  const auto restMatches = [&](std::size_t at) {
+    for (std::size_t k = 1; k < m; ++k) {
+      if (kit::UpCase(static_cast<std::uint8_t>(bytes[at + k])) !=
+          static_cast<std::uint8_t>(phrase[k]))
+        return false;
+    }
+    return true;
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const PhraseEnds& ends = toFind.ends;
+  for (; i + 15 + m - 1 < bytes.size(); i += 16) {
+    const auto load = [&](std::size_t at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+    };
+    const __m128i first = load(i), last = load(i + m - 1);
+    const __m128i hits = _mm_and_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(first, ends.first), _mm_cmpeq_epi8(first, ends.firstSmall)),
+        _mm_or_si128(_mm_cmpeq_epi8(last, ends.last), _mm_cmpeq_epi8(last, ends.lastSmall)));
+    for (auto starts = static_cast<unsigned>(_mm_movemask_epi8(hits)); starts != 0;
+         starts &= starts - 1) {
+      if (restMatches(i + static_cast<std::size_t>(__builtin_ctz(starts)))) return true;
+    }
+  }
+#endif
+  for (; i <= lastStart; ++i) {
+    if (kit::UpCase(static_cast<std::uint8_t>(bytes[i])) == static_cast<std::uint8_t>(phrase[0]) &&
+        restMatches(i))
+      return true;
+  }
+  return false;
+}
+
+// A run of the chapter's plain lines may be passed by the scan when it
+// cannot hold the phrase: such lines are stored as they stand in the file.
+bool RunCannotHold(std::string_view bytes, const void* phrase) {
+  return !BytesHold(bytes, *static_cast<const PhraseToFind*>(phrase));
+}
+
+// Whether a slot from the current one to the window's last holds the phrase.
+bool RestOfWindowHolds(const PhraseToFind& phrase) {
+  for (int i = LineWindow.current; i <= kWindowSlots; ++i) {
+    const LineSlot& line = LineWindow.slot(i);
+    if (line.length != 0 && LineHolds(line, phrase)) return true;
+  }
+  return false;
+}
+
 // Each line is tested where it stands; the window keeps the line's own case.
 // WorkLine receives the upper-cased copy of a line the scan stops at, which
 // is all of it that anything reads: what it held for the lines in between
@@ -309,7 +366,13 @@ void ScanForPhrase() {
   while (w.current <= w.last) {
     if (SlotHoldsPhrase(w.current, phrase) && !ShowHitAndAsk()) return;
     ++w.current;
-    if (w.current > kSlideAfter) ShiftWindowForward();
+    if (w.current > kSlideAfter) {
+      // Stretches of the chapter that cannot hold the phrase are passed
+      // without storing their lines.
+      if (!phrase.text.empty() && !RestOfWindowHolds(phrase))
+        PassWholeShifts(&RunCannotHold, &phrase);
+      ShiftWindowForward();
+    }
   }
   // The scan ends with the chapter's last line upper-cased in WorkLine.
   if (w.last >= 1) UpperCaseIntoWorkLine(w.slot(w.last));

@@ -131,7 +131,10 @@ void WalkToEnd() {
   ShowLoadingLine();
   while (w.current < w.last) {
     ++w.current;
-    if (w.current > kShiftAbove) ShiftWindowForward();
+    if (w.current > kShiftAbove) {
+      PassWholeShifts(nullptr, nullptr);  // only the last lines are wanted
+      ShiftWindowForward();
+    }
   }
   ShowStatusLine();
 }

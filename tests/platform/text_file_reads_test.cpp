@@ -190,15 +190,58 @@ TEST_F(TextFileReadsTest, SkipLinesLandsWhereSkipLineDoes) {
     platform::ResetFile(single);
     while (!platform::AtEof(single)) {
       const std::uint64_t count = 1 + random() % 1000;
-      platform::SkipLines(file, count);
+      const std::uint64_t passed = platform::SkipLines(file, count);
       for (std::uint64_t i = 0; i < count; ++i) platform::SkipLine(single);
       ASSERT_EQ(platform::FilePosition(file), platform::FilePosition(single)) << "round " << round;
+      ASSERT_TRUE(passed == count || (passed < count && platform::AtEof(file))) << passed;
     }
     EXPECT_TRUE(platform::AtEof(file));
   }
 }
 
 // The reopened file keeps its buffer, not what the buffer held.
+// The count of line ends passed: a last line without one is skipped but not
+// counted, and nothing is counted past a Ctrl-Z.
+TEST_F(TextFileReadsTest, SkipLinesCountsTheLineEndsItPasses) {
+  const struct {
+    const char* bytes;
+    std::uint64_t count;
+    std::uint64_t passed;
+  } cases[] = {{"a\r\nb\nc\rd\r\n", 4, 4},
+               {"a\r\nb\nc\rd\r\n", 9, 4},
+               {"a\nb\nc", 5, 2},
+               {"a\nb\n\x1A"
+                "c\nd\n",
+                5, 2},
+               {"", 3, 0},
+               {"a\n", 0, 0}};
+  for (const auto& c : cases) {
+    Open(c.bytes);
+    EXPECT_EQ(platform::SkipLines(file, c.count), c.passed) << c.bytes << ", " << c.count;
+  }
+}
+
+// A step back to a passed line reads the same lines again, whether the
+// position is still buffered or long gone from the buffer.
+TEST_F(TextFileReadsTest, StepBackReadsThePassedLinesAgain) {
+  std::string bytes;
+  for (int i = 0; i < 100000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  Open(bytes);
+  std::string line;
+  for (const std::uint64_t skip : {0, 1, 10, 5000, 90000}) {
+    platform::SkipLines(file, 3);
+    const std::uint64_t at = platform::FilePosition(file);
+    platform::ReadLine(file, 255, line);
+    const std::string first = line;
+    platform::SkipLines(file, skip);
+    platform::StepBackTo(file, at);
+    EXPECT_EQ(platform::FilePosition(file), at);
+    platform::ReadLine(file, 255, line);
+    EXPECT_EQ(line, first) << "after " << skip << " lines skipped";
+    platform::ResetFile(file);
+  }
+}
+
 TEST_F(TextFileReadsTest, ReopenAfterRewriteShowsTheNewLines) {
   Open("first version of the line\r\nsecond\r\n");
   std::string line;

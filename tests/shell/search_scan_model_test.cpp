@@ -1,6 +1,7 @@
 // The phrase scan against a plain model: on random chapters of mixed-case
 // lines of every length and random phrases, the scan stops at exactly the
-// lines in which the model finds the phrase, whatever the case of a to z.
+// lines in which the model finds the phrase, whatever the case of a to z,
+// also where it passes stretches of plain lines without storing them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -67,6 +68,17 @@ std::string RandomLine(std::mt19937& random) {
   return line;
 }
 
+// Plain text: letters of both cases and a few marks; one line in eight runs
+// past the 79 characters a slot holds.
+std::string RandomPlainLine(std::mt19937& random) {
+  static const std::string kChars = "abcdefghijKLMNOP  .,";
+  const int length =
+      random() % 8 == 0 ? 80 + static_cast<int>(random() % 40) : static_cast<int>(random() % 70);
+  std::string line;
+  for (int i = 0; i < length; ++i) line += kChars[random() % kChars.size()];
+  return line;
+}
+
 // A phrase from a random line's stored text, its case changed here and
 // there; now and then a random one, or one longer than any line.
 std::string RandomPhrase(std::mt19937& random, const std::vector<std::string>& stored) {
@@ -95,9 +107,70 @@ class SearchScanModelTest : public support::HostTest {
     shell::ResetShellState();
     platform::SetHost(nullptr);
   }
+  void ExpectScanStopsAt(const std::string& phrase, const std::vector<std::int64_t>& expected);
+  void ExpectScansMatchTheModel(std::mt19937& random, int rounds,
+                                std::size_t maxHits = static_cast<std::size_t>(-1));
   HitRecordingHost recorder;
   support::TempDir dir;
 };
+
+// The lines of the chapter in c.txt as the window stores them, upper-cased.
+std::vector<std::string> StoredUpper() {
+  platform::AssignFile(shell::ChapterFile, "c.txt");
+  std::vector<std::string> stored;
+  platform::ResetFile(shell::ChapterFile);
+  std::string line;
+  while (!platform::AtEof(shell::ChapterFile)) {
+    platform::ReadLine(shell::ChapterFile, 255, line);
+    stored.push_back(Upper(line.substr(0, 79)));
+  }
+  return stored;
+}
+
+// The lines in which the model finds the phrase.
+std::vector<std::int64_t> ModelHits(const std::vector<std::string>& stored,
+                                    const std::string& phrase) {
+  std::vector<std::int64_t> hits;
+  for (std::size_t i = 0; i < stored.size(); ++i)
+    if (!stored[i].empty() && stored[i].find(Upper(phrase)) != std::string::npos)
+      hits.push_back(static_cast<std::int64_t>(i) + 1);
+  return hits;
+}
+
+// The chapter in c.txt scanned for the phrase must stop at exactly `expected`.
+void SearchScanModelTest::ExpectScanStopsAt(const std::string& phrase,
+                                            const std::vector<std::int64_t>& expected) {
+  // An Enter for every hit and one for the closing message, each long after
+  // the one before, so none is due while the window slides.
+  for (std::size_t k = 0; k <= expected.size() + 1; ++k)
+    recorder.KeyAt(recorder.now + 1'000'000 * (k + 1), 13);
+  recorder.starts.clear();
+  recorder.tones.clear();
+  shell::LoadChapterStart();
+  kit::AnswerText = Upper(phrase);
+  const bool waiting = support::RunUntilScriptEnds([] { shell::ScanForPhrase(); });
+  ASSERT_FALSE(waiting) << "more hits than the model finds for \"" << phrase << "\"";
+  ASSERT_EQ(recorder.Hits(), expected) << "phrase \"" << phrase << "\"";
+  // The answers left over are read, so the next scan starts with none.
+  while (recorder.pendingKeys() > 0 || platform::QueuedKeys() > 0) platform::ReadKey();
+}
+
+// The chapter in c.txt is scanned for `rounds` random phrases; phrases with
+// more than `maxHits` hits are drawn again.
+void SearchScanModelTest::ExpectScansMatchTheModel(std::mt19937& random, int rounds,
+                                                   std::size_t maxHits) {
+  const std::vector<std::string> stored = StoredUpper();
+  for (int round = 0; round < rounds; ++round) {
+    const std::string phrase = RandomPhrase(random, stored);
+    const std::vector<std::int64_t> expected = ModelHits(stored, phrase);
+    if (expected.size() > maxHits) {
+      --round;
+      continue;
+    }
+    ExpectScanStopsAt(phrase, expected);
+    if (HasFatalFailure()) return;
+  }
+}
 
 TEST_F(SearchScanModelTest, StopsAtTheLinesTheModelFinds) {
   std::mt19937 random(20261220);
@@ -105,33 +178,58 @@ TEST_F(SearchScanModelTest, StopsAtTheLinesTheModelFinds) {
     std::string text;
     for (int i = 0; i < kLines; ++i) text += RandomLine(random) + "\r\n";
     dir.Write("c.txt", text);
-    platform::AssignFile(shell::ChapterFile, "c.txt");
-    std::vector<std::string> stored;
-    platform::ResetFile(shell::ChapterFile);
-    std::string line;
-    while (!platform::AtEof(shell::ChapterFile)) {
-      platform::ReadLine(shell::ChapterFile, 255, line);
-      stored.push_back(Upper(line.substr(0, 79)));
+    SCOPED_TRACE("chapter " + std::to_string(chapter));
+    ExpectScansMatchTheModel(random, 40);
+  }
+}
+
+// Long stretches of plain lines, which the scan passes without storing them
+// where they cannot hold the phrase: a tab or code page 437 line now and then,
+// lines past 79 characters (whose tails the window never holds), line ends
+// CR LF, LF and CR, and sometimes a Ctrl-Z before the file's end.
+TEST_F(SearchScanModelTest, StopsAtTheLinesTheModelFindsInLongPlainChapters) {
+  std::mt19937 random(1220);
+  const char* ends[] = {"\r\n", "\n", "\r\n", "\r"};
+  for (int chapter = 0; chapter < 4; ++chapter) {
+    std::string text;
+    for (int i = 0; i < 8000; ++i) {
+      std::string line = RandomPlainLine(random);
+      if (random() % 900 == 0) line.insert(line.size() / 2, "\t");
+      if (random() % 900 == 0) line += "\x84";
+      text += line + (line.empty() ? "\r\n" : ends[random() % 4]);
     }
-    for (int round = 0; round < 40; ++round) {
-      const std::string phrase = RandomPhrase(random, stored);
-      std::vector<std::int64_t> expected;
-      for (int i = 0; i < kLines; ++i)
-        if (!stored[i].empty() && stored[i].find(Upper(phrase)) != std::string::npos)
-          expected.push_back(i + 1);
-      // An Enter for every hit and one for the closing message, each long
-      // after the one before, so none is due while the window slides.
-      for (std::size_t k = 0; k <= expected.size() + 1; ++k)
-        recorder.KeyAt(recorder.now + 1'000'000 * (k + 1), 13);
-      recorder.starts.clear();
-      recorder.tones.clear();
-      shell::LoadChapterStart();
-      kit::AnswerText = Upper(phrase);
-      const bool waiting = support::RunUntilScriptEnds([] { shell::ScanForPhrase(); });
-      ASSERT_FALSE(waiting) << "more hits than the model finds for \"" << phrase << "\"";
-      ASSERT_EQ(recorder.Hits(), expected) << "phrase \"" << phrase << "\", chapter " << chapter;
-      // The answers left over are read, so the next round starts with none.
-      while (recorder.pendingKeys() > 0 || platform::QueuedKeys() > 0) platform::ReadKey();
+    if (chapter % 2 == 1) text.insert(text.size() * 3 / 4, "\x1A");
+    dir.Write("c.txt", text);
+    SCOPED_TRACE("chapter " + std::to_string(chapter));
+    ExpectScansMatchTheModel(random, 60, 20);
+  }
+}
+
+// One line holds the phrase, at its very end or start, where the window's
+// shifts and the runs of lines passed at once begin and end; or only once its
+// tab is expanded or its UTF-8 decoded, which its bytes in the file do not show.
+TEST_F(SearchScanModelTest, FindsTheOneLineWhereverItStands) {
+  struct Placing {
+    const char* name;
+    const char* before;
+    const char* after;
+    const char* phrase;
+  };
+  const Placing placings[] = {{"at its end", "", " NeedLE", "nEEdle"},
+                              {"at its start", "needle ", "", "nEEdle"},
+                              {"after a tab", "\tneedle ", "", "   nEEdle"},
+                              {"in UTF-8", "", " caf\xC3\xA9", "CAF\x82"}};
+  for (const int marked : {1, 375, 376, 400, 401, 464, 465, 676, 700, 701, 1000, 2999, 3000}) {
+    for (const Placing& p : placings) {
+      std::string text;
+      for (int i = 1; i <= 3000; ++i) {
+        const std::string line = "Line " + std::to_string(i);
+        text += (i == marked ? p.before + line + p.after : line) + "\r\n";
+      }
+      dir.Write("c.txt", text);
+      SCOPED_TRACE("line " + std::to_string(marked) + ", " + p.name);
+      platform::AssignFile(shell::ChapterFile, "c.txt");
+      ExpectScanStopsAt(p.phrase, {marked});
     }
   }
 }

@@ -1,0 +1,210 @@
+// Passing whole shifts of the window without storing their lines (the End
+// walk and the phrase scan do): the window ends as that many shifts one at a
+// time leave it, with as many line starts remembered for the back shifts
+// after it, and the passing stops where it must.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/state.h"
+#include "platform/dos.h"
+#include "shell/line_window.h"
+#include "shell/state.h"
+#include "support/program.h"
+
+namespace {
+
+using shell::LineWindow;
+
+// Everything a shift can change, but the current slot.
+struct Snapshot {
+  int last;
+  std::int64_t fileLineAtEnd;
+  int moreBefore;
+  int moreAfter;
+  std::vector<std::string> slots;
+  std::string workLine;
+  std::string nextLine;
+  bool operator==(const Snapshot&) const = default;
+};
+
+void PrintTo(const Snapshot& s, std::ostream* os) {
+  *os << "{last " << s.last << ", fileLineAtEnd " << s.fileLineAtEnd << ", moreBefore "
+      << s.moreBefore << ", moreAfter " << s.moreAfter << ", slot 1 \"" << s.slots[0]
+      << "\", slot 400 \"" << s.slots[399] << "\", work line \"" << s.workLine << "\", next line \""
+      << s.nextLine << "\"}";
+}
+
+Snapshot Take() {
+  Snapshot s{LineWindow.last,
+             LineWindow.fileLineAtEnd,
+             LineWindow.moreBefore,
+             LineWindow.moreAfter,
+             {},
+             std::string(shell::WorkLine.view()),
+             {}};
+  for (int i = 1; i <= shell::kWindowSlots; ++i) s.slots.emplace_back(LineWindow.slot(i).view());
+  const std::uint64_t at = platform::FilePosition(shell::ChapterFile);
+  platform::ReadLine(shell::ChapterFile, 255, s.nextLine);
+  platform::SeekFile(shell::ChapterFile, at);
+  return s;
+}
+
+std::string Numbered(int count, const char* end = "\r\n") {
+  std::string text;
+  for (int i = 1; i <= count; ++i) (text += "Line " + std::to_string(i)) += end;
+  return text;
+}
+
+// Tabs, UTF-8, empty and over-long lines and every kind of line end, so that
+// plain lines and lines that are not meet everywhere.
+std::string Mixed(int count) {
+  std::string text;
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  for (int i = 1; i <= count; ++i) {
+    std::string line = "Line " + std::to_string(i);
+    if (i % 11 == 0) line.clear();
+    if (i % 7 == 0) line += std::string(300, 'x');
+    if (i % 1013 == 0) line = "\t" + line + "\tcaf\xC3\xA9";
+    text += line + (line.empty() ? "\r\n" : ends[i % 3]);
+  }
+  return text;
+}
+
+struct PassCase {
+  const char* name;
+  std::string text;
+  std::string ops;     // F, B: shifts before the pass
+  const char* refuse;  // with a check, the runs holding this are not passed
+  int anchorLimit;
+};
+void PrintTo(const PassCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+bool RunLacks(std::string_view bytes, const void* text) {
+  return bytes.find(static_cast<const char*>(text)) == std::string_view::npos;
+}
+
+class PassWholeShifts : public support::HostTest, public ::testing::WithParamInterface<PassCase> {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    kit::KitStartup();
+    kit::SoundOn = 0;
+    LineWindow.lines = static_cast<shell::LineSlot*>(platform::GetMem(shell::kLineBlockBytes));
+    ASSERT_NE(LineWindow.lines, nullptr);
+    shell::SetLineAnchorLimit(GetParam().anchorLimit);
+    dir.Write("c.txt", GetParam().text);
+    platform::AssignFile(shell::ChapterFile, "c.txt");
+    kit::LastKey = kit::NoKeyMark;
+  }
+  void TearDown() override {
+    shell::SetLineAnchorLimit(1 << 30);
+    HostTest::TearDown();
+  }
+  // The chapter loaded afresh and shifted as `ops` says.
+  static void Load(const std::string& ops) {
+    platform::ResetFile(shell::ChapterFile);
+    ASSERT_EQ(platform::IoResult(), 0);
+    shell::LoadChapterStart();
+    for (char op : ops) op == 'F' ? Forward() : Back();
+  }
+  static void Forward() {
+    LineWindow.current = 376;
+    shell::ShiftWindowForward();
+  }
+  static void Back() {
+    LineWindow.current = 24;
+    shell::ShiftWindowBack();
+  }
+  static std::int64_t Pass() {
+    LineWindow.current = 376;
+    const char* refuse = GetParam().refuse;
+    const std::int64_t passed = refuse == nullptr ? shell::PassWholeShifts(nullptr, nullptr)
+                                                  : shell::PassWholeShifts(&RunLacks, refuse);
+    EXPECT_EQ(LineWindow.current, 376);
+    return passed;
+  }
+  support::TempDir dir;
+};
+
+TEST_P(PassWholeShifts, EqualAsManyShiftsOneAtATime) {
+  const PassCase& c = GetParam();
+  Load(c.ops);
+  const std::int64_t passed = Pass();
+  const Snapshot afterPass = Take();
+  Forward();
+  const Snapshot afterNext = Take();
+  // The pass may have read on into the next shift and noted a start there.
+  const int startsAfterNext = shell::RememberedLineStarts();
+  // The way back, through the starts the pass remembered.
+  for (int i = 0; i < 4; ++i) Back();
+  const Snapshot afterBack = Take();
+
+  Load(c.ops);
+  for (std::int64_t i = 0; i < passed; ++i) Forward();
+  EXPECT_EQ(Take(), afterPass) << passed << " shifts passed";
+  Forward();
+  EXPECT_EQ(Take(), afterNext);
+  EXPECT_EQ(shell::RememberedLineStarts(), startsAfterNext);
+  for (int i = 0; i < 4; ++i) Back();
+  EXPECT_EQ(Take(), afterBack);
+}
+
+// Without a check the pass goes as far as it may: the next shift meets the
+// chapter's end. With one, the next shift reads the line refused, or meets
+// the end, or a line that is not plain (those of Mixed hold a decoded UTF-8
+// character).
+TEST_P(PassWholeShifts, StopsOnlyWhereItMust) {
+  const PassCase& c = GetParam();
+  Load(c.ops);
+  Pass();
+  const std::int64_t from = LineWindow.fileLineAtEnd;
+  Forward();
+  const bool ended = LineWindow.moreAfter == 0 || platform::AtEof(shell::ChapterFile);
+  if (c.refuse == nullptr) {
+    EXPECT_TRUE(ended) << "stopped at the window after line " << from - 400;
+    return;
+  }
+  std::string refusedLine = c.refuse;  // as a slot holds it, without its line end
+  if (refusedLine.back() == '\r') refusedLine.pop_back();
+  bool refused = false;
+  bool notPlain = false;
+  for (int i = 101; i <= 400; ++i) {
+    const std::string_view line = LineWindow.slot(i).view();
+    refused = refused || line.find(refusedLine) != std::string_view::npos;
+    notPlain = notPlain || line.find('\x82') != std::string_view::npos;  // a decoded line
+  }
+  EXPECT_TRUE(ended || refused || notPlain) << "stopped at the window after line " << from - 400;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chapters, PassWholeShifts,
+    ::testing::Values(
+        PassCase{"Plain", Numbered(30100), "", nullptr, 16384},
+        PassCase{"PlainThinnedStarts", Numbered(30100), "", nullptr, 3},
+        PassCase{"PlainFromAfterABackShift", Numbered(9000), "FFFB", nullptr, 16384},
+        PassCase{"LoneLineFeeds", Numbered(5000, "\n"), "F", nullptr, 16384},
+        PassCase{"LoneCarriageReturns", Numbered(5000, "\r"), "", nullptr, 16384},
+        PassCase{"EndingWithTheWindow", Numbered(1000), "", nullptr, 16384},
+        PassCase{"EndingOneLineOn", Numbered(1001), "", nullptr, 16384},
+        PassCase{"EndingBeforeTheWindow", Numbered(999), "", nullptr, 16384},
+        PassCase{"ShorterThanTwoShifts", Numbered(700), "", nullptr, 16384},
+        PassCase{"LastLineWithoutAnEnd", Numbered(3999) + "Line 4000", "", nullptr, 16384},
+        PassCase{"CtrlZInside", Numbered(2500) + "\x1A" + Numbered(900), "", nullptr, 16384},
+        PassCase{"Mixed", Mixed(20000), "", nullptr, 16384},
+        PassCase{"MixedThinnedStarts", Mixed(20000), "FF", nullptr, 2},
+        PassCase{"CheckedPlain", Numbered(30100), "", "Line 20001\r", 16384},
+        PassCase{"CheckedFromAfterABackShift", Numbered(9000), "FFFFB", "Line 7777\r", 16384},
+        PassCase{"CheckedNothingRefused", Numbered(6000), "", "Never", 16384},
+        PassCase{"CheckedMixed", Mixed(20000), "", "Line 15000", 16384},
+        PassCase{"CheckedCtrlZInside", Numbered(2500) + "\x1A" + Numbered(900), "", "Never",
+                 16384}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
