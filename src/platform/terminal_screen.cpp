@@ -5,6 +5,7 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -14,6 +15,18 @@ namespace platform {
 namespace {
 
 int cursorShown = -1;  // what curs_set was last given
+
+// The cells stdscr was last given, so that rows which have not changed since
+// are not painted into it again; not valid after a repaint or while the
+// terminal is too small.
+std::array<std::uint8_t, kScreenBytes> paintedCells;
+bool paintedValid = false;
+
+bool RowUnchanged(const ShownScreen& screen, int row) {
+  constexpr std::size_t kRowBytes = kScreenColumns * 2;
+  const std::size_t at = static_cast<std::size_t>(row) * kRowBytes;
+  return paintedValid && std::memcmp(&screen.cells[at], &paintedCells[at], kRowBytes) == 0;
+}
 
 // Each glyph must take one column in this locale; one that does not would
 // shift the rest of its row, so it is shown as '?'.
@@ -38,13 +51,38 @@ attr_t Renditions(unsigned styles) {
   return a;
 }
 
+// Each attribute's look, made once for the depth in use as a blank cell of
+// the terminal library; a glyph is put into a copy of it (the library's cell
+// keeps its characters in `chars`).
+struct CellLooks {
+  std::array<cchar_t, 256> blank;
+  std::array<bool, 256> hidden;
+};
+
+const CellLooks& LooksFor(ColorDepth depth) {
+  static CellLooks looks;
+  static ColorDepth madeFor = ColorDepth::None;
+  static bool made = false;
+  if (made && madeFor == depth) return looks;
+  for (int a = 0; a < 256; ++a) {
+    const CellStyle style = StyleFor(static_cast<std::uint8_t>(a), depth);
+    setcchar(&looks.blank[a], L" ", Renditions(style.styles), static_cast<short>(style.pair),
+             nullptr);
+    looks.hidden[a] = style.hidden;
+  }
+  made = true;
+  madeFor = depth;
+  return looks;
+}
+
 void PaintRow(const ShownScreen& screen, int row, int columns, ColorDepth depth) {
+  const CellLooks& looks = LooksFor(depth);
+  const std::array<wchar_t, 256>& glyphs = Glyphs();
   cchar_t cells[kScreenColumns];
   for (int c = 0; c < columns; ++c) {
     const std::uint8_t* cell = &screen.cells[(row * kScreenColumns + c) * 2];
-    const CellStyle style = StyleFor(cell[1], depth);
-    const wchar_t text[2] = {style.hidden ? L' ' : Glyphs()[cell[0]], L'\0'};
-    setcchar(&cells[c], text, Renditions(style.styles), static_cast<short>(style.pair), nullptr);
+    cells[c] = looks.blank[cell[1]];
+    if (!looks.hidden[cell[1]]) cells[c].chars[0] = glyphs[cell[0]];
   }
   mvadd_wchnstr(row, 0, cells, columns);
 }
@@ -96,7 +134,11 @@ void PaintScreen(const ShownScreen& screen, ColorDepth depth) {
   const bool fits = LINES >= kScreenRows && COLS >= kScreenColumns;
   const int rows = fits ? kScreenRows : std::min(kScreenRows, LINES - 1);
   const int columns = std::min(kScreenColumns, COLS);
-  for (int r = 0; r < rows; ++r) PaintRow(screen, r, columns, depth);
+  for (int r = 0; r < rows; ++r) {
+    if (!RowUnchanged(screen, r)) PaintRow(screen, r, columns, depth);
+  }
+  paintedCells = screen.cells;
+  paintedValid = fits;
   if (!fits && LINES > 0) PaintNotice(LINES - 1, COLS);
   const bool onScreen = screen.cursorColumn >= 0 && screen.cursorColumn < kScreenColumns &&
                         screen.cursorRow >= 0 && screen.cursorRow < kScreenRows;
@@ -117,6 +159,7 @@ void RepaintScreen(const ShownScreen& screen, ColorDepth depth) {
   werase(stdscr);
   clearok(curscr, TRUE);
   cursorShown = -1;
+  paintedValid = false;
   PaintScreen(screen, depth);
 }
 
