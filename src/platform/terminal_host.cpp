@@ -51,10 +51,12 @@ void WriteTerminal(const std::string& bytes) {
   }
 }
 
+// Only the character set is taken from the environment: it is all the
+// program shows text by, and the other categories cost a file each to load.
 // An unset locale means ASCII, in which the screen's glyphs cannot be shown;
 // the terminal nearly always takes UTF-8, so that is used instead.
 void ChooseLocale() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
   const char* ctype = std::setlocale(LC_CTYPE, nullptr);
   if (ctype && (std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0)) {
