@@ -62,6 +62,17 @@ bool TakePlainLine(TextFile& f, std::string_view& line);
 // leaves the file at its end (a Ctrl-Z), and is empty when the next line is
 // not plain.
 std::size_t TakePlainLines(TextFile& f, std::string_view* lines, std::size_t count);
+// A run of whole plain lines taken from the buffer: their bytes, with the
+// line ends between and after them, and how many lines.
+struct PlainRun {
+  std::string_view bytes;
+  std::uint64_t lines = 0;
+};
+// At most `count` plain lines from the read position, as far as the buffer
+// holds them whole (the file is read first when nothing is buffered); the
+// read position moves past them. The bytes stay valid until the file is next
+// read. No lines when the next one is not plain or not whole in the buffer.
+PlainRun TakePlainRun(TextFile& f, std::uint64_t count);
 // Reads the next line as its original bytes (no decoding, no tab expansion),
 // at most `max` bytes; the rest of the line is skipped.
 void ReadLineBytes(TextFile& f, std::size_t max, std::string& out);

@@ -319,7 +319,81 @@ std::uint64_t LineEndsIn64(const TextFile::Buffer& b, const std::uint8_t* p) {
 #endif
 }
 
+// Where a run of whole plain lines ends: the scan from `pos` (a line start,
+// never between a CR and its LF) for at most `count` line ends, stopping at a
+// line that is not plain or whose end is not in the buffer.
+struct RunScan {
+  std::size_t pos;
+  std::size_t runEnd;  // after the last whole line's end
+  std::uint64_t lines = 0;
+  bool stopped = false;
+};
+
+// One byte that is below 27 or 0x80 or more, at `at`.
+void TakeSpecial(const TextFile::Buffer& b, std::size_t at, std::uint64_t count, RunScan& r) {
+  if (at < r.runEnd) return;  // the LF of a CR LF already taken
+  const std::uint8_t c = b.data[at];
+  if ((c != '\r' && c != '\n') || (c == '\r' && at + 1 == b.end)) {
+    r.stopped = true;
+    return;
+  }
+  r.runEnd = at + 1 + (c == '\r' && b.data[at + 1] == '\n' ? 1 : 0);
+  r.stopped = ++r.lines == count;
+}
+
+void ScanRun(const TextFile::Buffer& b, std::uint64_t count, RunScan& r) {
+  const std::uint8_t* data = b.data.get();
+#if defined(__SSE2__)
+  while (!r.stopped && b.end - r.pos >= 64) {
+    const std::uint8_t* p = data + r.pos;
+    std::uint64_t special = SpecialBits64(p);
+    if (r.pos < r.runEnd) special &= ~std::uint64_t{0} << (r.runEnd - r.pos);  // a CR's LF
+    std::uint64_t cr = 0, lf = 0;
+    const __m128i crs = _mm_set1_epi8('\r'), lfs = _mm_set1_epi8('\n');
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      const auto shift = static_cast<unsigned>(16 * k);
+      cr |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))}
+            << shift;
+      lf |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))}
+            << shift;
+    }
+    const std::uint64_t ends = cr | (lf & ~(cr << 1));
+    const bool whole = (special & ~(cr | lf)) == 0 && p[63] != '\r';
+    const std::uint64_t n = CountBits(ends & special);
+    if (whole && r.lines + n < count) {
+      if (n > 0) {
+        const std::size_t last =
+            r.pos + 63 - static_cast<std::size_t>(__builtin_clzll(ends & special));
+        r.runEnd = last + 1 + (data[last] == '\r' && data[last + 1] == '\n' ? 1 : 0);
+      }
+      r.lines += n;
+      r.pos += 64;
+      continue;
+    }
+    for (; special != 0 && !r.stopped; special &= special - 1)
+      TakeSpecial(b, r.pos + static_cast<std::size_t>(__builtin_ctzll(special)), count, r);
+    if (!r.stopped) r.pos += 64;
+  }
+#endif
+  for (; !r.stopped && r.pos < b.end; ++r.pos) {
+    if (data[r.pos] < 27 || data[r.pos] >= 0x80) TakeSpecial(b, r.pos, count, r);
+  }
+}
+
 }  // namespace
+
+PlainRun TakePlainRun(TextFile& f, std::uint64_t count) {
+  if (!IsOpen(f) || count == 0) return {};
+  TextFile::Buffer& b = *f.buffer;
+  if (b.begin == b.end && !Refill(f)) return {};
+  RunScan r{b.begin, b.begin};
+  ScanRun(b, count, r);
+  const auto* from = reinterpret_cast<const char*>(b.data.get() + b.begin);
+  const PlainRun run{std::string_view(from, r.runEnd - b.begin), r.lines};
+  b.begin = r.runEnd;
+  return run;
+}
 
 TextFile::~TextFile() {
   CloseQuietly(*this);

@@ -201,56 +201,44 @@ void DiscardTypedKeys() {
 // A line that cannot be taken from the buffer in place (it runs past what is
 // read, or is not plain after its first 80 bytes): passed when those bytes,
 // all a slot can show of it, are plain and `check` clears them.
-bool PassOneLine(std::int64_t linesBefore, RunCheck check, const void* context) {
+bool PassOneLine(RunCheck check, const void* context) {
   constexpr std::size_t kLooked = 80;
   if (platform::AtEof(ChapterFile)) return false;
-  const std::uint64_t position = platform::FilePosition(ChapterFile);
   platform::ReadLineBytes(ChapterFile, kLooked, PassedLine);
   for (const char c : PassedLine) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 27 || byte >= 0x80) return false;
   }
-  if (!check(PassedLine, context)) return false;
-  RememberLineStart(linesBefore + 1, position);
+  return check(PassedLine, context);
+}
+
+// Passes the next `count` lines as read in full: by counting their line
+// ends, or with `check`, in runs of plain lines that it clears.
+bool PassLines(std::uint64_t count, RunCheck check, const void* context) {
+  if (check == nullptr) return platform::SkipLines(ChapterFile, count) == count;
+  for (std::uint64_t done = 0; done < count;) {
+    const platform::PlainRun run = platform::TakePlainRun(ChapterFile, count - done);
+    if (run.lines == 0) {
+      if (!PassOneLine(check, context)) return false;
+      ++done;
+    } else {
+      if (!check(run.bytes, context)) return false;
+      done += run.lines;
+    }
+  }
   return true;
 }
 
-// Passes the next 300 lines (chapter lines linesBefore + 1 on) as read in
-// full: by counting their line ends, or with `check`, in runs of plain lines
-// that it clears. The start of the line 300k + 1 among them is remembered.
-// False when they could not all be passed so.
+// Passes the 300 lines after chapter line `linesBefore`, remembering the
+// start of the line 300k + 1 among them. False when they could not all be
+// passed so.
 bool PassShiftLines(std::int64_t linesBefore, RunCheck check, const void* context) {
   const auto toStart =
       static_cast<std::uint64_t>((kShiftLines - linesBefore % kShiftLines) % kShiftLines);
-  if (check == nullptr) {
-    if (platform::SkipLines(ChapterFile, toStart) != toStart || platform::AtEof(ChapterFile))
-      return false;
-    RememberLineStart(linesBefore + static_cast<std::int64_t>(toStart) + 1,
-                      platform::FilePosition(ChapterFile));
-    const std::uint64_t rest = std::uint64_t{kShiftLines} - toStart;
-    return platform::SkipLines(ChapterFile, rest) == rest;
-  }
-  constexpr std::size_t kRun = 64;
-  constexpr std::size_t kLines = kShiftLines;
-  std::string_view run[kRun];
-  for (std::size_t done = 0; done < kLines;) {
-    const std::uint64_t position = platform::FilePosition(ChapterFile);
-    const std::size_t n = platform::TakePlainLines(ChapterFile, run, std::min(kRun, kLines - done));
-    if (n == 0) {
-      if (!PassOneLine(linesBefore + static_cast<std::int64_t>(done), check, context)) return false;
-      ++done;
-      continue;
-    }
-    const char* from = run[0].data();
-    const auto size = static_cast<std::size_t>(run[n - 1].data() + run[n - 1].size() - from);
-    if (!check(std::string_view(from, size), context)) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto offset = static_cast<std::uint64_t>(run[i].data() - from);
-      RememberLineStart(linesBefore + static_cast<std::int64_t>(done + i) + 1, position + offset);
-    }
-    done += n;
-  }
-  return true;
+  if (!PassLines(toStart, check, context) || platform::AtEof(ChapterFile)) return false;
+  RememberLineStart(linesBefore + static_cast<std::int64_t>(toStart) + 1,
+                    platform::FilePosition(ChapterFile));
+  return PassLines(std::uint64_t{kShiftLines} - toStart, check, context);
 }
 
 void PageWindowInTextColors() {

@@ -3,6 +3,7 @@
 // line agreeing, and a reopened file showing what the file holds now.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -200,6 +201,98 @@ TEST_F(TextFileReadsTest, SkipLinesLandsWhereSkipLineDoes) {
 }
 
 // The reopened file keeps its buffer, not what the buffer held.
+// The lines of a run's bytes, split at CR LF, CR and LF.
+std::vector<std::string> LinesOf(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') {
+      line += bytes[i];
+      continue;
+    }
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    lines.push_back(line);
+    line.clear();
+  }
+  EXPECT_TRUE(line.empty()) << "the run ends inside a line";
+  return lines;
+}
+
+bool Plain(const std::string& line) {
+  for (const char c : line)
+    if (static_cast<unsigned char>(c) < 27 || static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Takes the file in runs of at most count() lines (a line at a time where
+// no run can be taken), each compared with what a line-by-line reading
+// gives; returns how many of the file's lines came in runs.
+double FractionInRuns(platform::TextFile& file, const std::function<std::uint64_t()>& count) {
+  platform::TextFile single;
+  platform::AssignFile(single, "c.txt");
+  platform::ResetFile(single);
+  std::uint64_t inRuns = 0;
+  std::uint64_t all = 0;
+  std::string line;
+  while (!platform::AtEof(file)) {
+    const platform::PlainRun run = platform::TakePlainRun(file, count());
+    if (run.lines == 0) {
+      platform::SkipLine(file);
+      platform::SkipLine(single);
+      ++all;
+      continue;
+    }
+    const std::vector<std::string> lines = LinesOf(run.bytes);
+    EXPECT_EQ(lines.size(), run.lines);
+    for (const std::string& taken : lines) {
+      platform::ReadLineBytes(single, 1 << 20, line);
+      EXPECT_EQ(taken, line) << "line " << all;
+      EXPECT_TRUE(Plain(taken)) << "line " << all;
+      ++all;
+    }
+    inRuns += run.lines;
+    EXPECT_EQ(platform::FilePosition(file), platform::FilePosition(single));
+    if (::testing::Test::HasFailure()) return 0;
+  }
+  EXPECT_TRUE(platform::AtEof(single));
+  return static_cast<double>(inRuns) / static_cast<double>(all);
+}
+
+// Runs of plain lines hold exactly the lines a line-by-line reading gives,
+// each plain, with every kind of line end, lines not plain (a tab, a byte of
+// 0x80 or more, a control code) and a Ctrl-Z; and on mostly plain text they
+// take nearly all the lines.
+TEST_F(TextFileReadsTest, PlainRunsHoldTheLinesReadOneByOne) {
+  std::mt19937 random(3);
+  const char* ends[] = {"\r\n", "\n", "\r", "\r\n", "\n\r"};
+  for (int round = 0; round < 6; ++round) {
+    std::string bytes;
+    for (int i = 0; i < 40000; ++i) {
+      const std::size_t length = random() % 50 == 0 ? random() % 400 : random() % 70;
+      std::string line(length, static_cast<char>('a' + i % 26));
+      if (random() % 200 == 0 && length > 0) line[random() % length] = "\t\x82\x01"[random() % 3];
+      bytes += line + ends[random() % 5];
+    }
+    if (round % 2 == 1) bytes.insert(bytes.size() * 3 / 4, "\x1A");
+    Open(bytes);
+    SCOPED_TRACE("round " + std::to_string(round));
+    EXPECT_GT(FractionInRuns(file, [&] { return 1 + random() % 400; }), 0.9);
+  }
+}
+
+// Runs as long as the buffer allows: over the six files a CR LF is split at
+// every offset, so one of them ends a read between a CR and its LF.
+TEST_F(TextFileReadsTest, PlainRunsAtEveryReadEdge) {
+  for (int lead = 0; lead < 6; ++lead) {
+    std::string bytes(lead, 'x');
+    for (int i = 0; i < 60000; ++i)
+      bytes += std::string(4, static_cast<char>('a' + i % 26)) + "\r\n";
+    Open(bytes);
+    SCOPED_TRACE("lead " + std::to_string(lead));
+    EXPECT_GT(FractionInRuns(file, [] { return std::uint64_t{1} << 40; }), 0.99);
+  }
+}
+
 // The count of line ends passed: a last line without one is skipped but not
 // counted, and nothing is counted past a Ctrl-Z.
 TEST_F(TextFileReadsTest, SkipLinesCountsTheLineEndsItPasses) {
