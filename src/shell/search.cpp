@@ -195,15 +195,15 @@ bool LineHolds(const LineSlot& slot, const PhraseToFind& toFind) {
 
 // Whether a stretch of plain text holds the upper-cased phrase anywhere,
 // whatever the case of its letters; a hit may run across a line end, which
-// only makes the caller look closer. As in LineHolds, sixteen starting places
-// at a time are tested for the phrase's first and last characters first.
+// only makes the caller look closer. Starting places are tested for the
+// phrase's first and last characters first.
 bool BytesHold(std::string_view bytes, const PhraseToFind& toFind) {
   const std::string_view phrase = toFind.text;
   const std::size_t m = phrase.size();
   if (m == 0 || m > bytes.size()) return m == 0;
   const std::size_t lastStart = bytes.size() - m;
-  const auto restMatches = [&](std::size_t at) {
-    for (std::size_t k = 1; k < m; ++k) {
+  const auto matchesAt = [&](std::size_t at) {
+    for (std::size_t k = 0; k < m; ++k) {
       if (kit::UpCase(static_cast<std::uint8_t>(bytes[at + k])) !=
           static_cast<std::uint8_t>(phrase[k]))
         return false;
@@ -212,25 +212,33 @@ bool BytesHold(std::string_view bytes, const PhraseToFind& toFind) {
   };
   std::size_t i = 0;
 #if defined(__SSE2__)
-  const PhraseEnds& ends = toFind.ends;
-  for (; i + 15 + m - 1 < bytes.size(); i += 16) {
-    const auto load = [&](std::size_t at) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+  // Sixty-four starting places a pass, the phrase's first and last characters
+  // looked for with their 0x20 bit set, so that both cases of a letter compare
+  // equal (other bytes may too, and are weeded out by the full comparison).
+  const __m128i small = _mm_set1_epi8(0x20);
+  const __m128i first = _mm_or_si128(toFind.ends.first, small);
+  const __m128i last = _mm_or_si128(toFind.ends.last, small);
+  const auto hitsAt = [&](std::size_t at) {
+    const auto is = [&](std::size_t from, __m128i c) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + from));
+      return _mm_cmpeq_epi8(_mm_or_si128(v, small), c);
     };
-    const __m128i first = load(i), last = load(i + m - 1);
-    const __m128i hits = _mm_and_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(first, ends.first), _mm_cmpeq_epi8(first, ends.firstSmall)),
-        _mm_or_si128(_mm_cmpeq_epi8(last, ends.last), _mm_cmpeq_epi8(last, ends.lastSmall)));
-    for (auto starts = static_cast<unsigned>(_mm_movemask_epi8(hits)); starts != 0;
-         starts &= starts - 1) {
-      if (restMatches(i + static_cast<std::size_t>(__builtin_ctz(starts)))) return true;
+    return _mm_and_si128(is(at, first), is(at + m - 1, last));
+  };
+  for (; i + 63 + m - 1 < bytes.size(); i += 64) {
+    const __m128i h0 = hitsAt(i), h1 = hitsAt(i + 16), h2 = hitsAt(i + 32), h3 = hitsAt(i + 48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0) continue;
+    const __m128i h[4] = {h0, h1, h2, h3};
+    for (std::size_t k = 0; k < 4; ++k) {
+      for (auto starts = static_cast<unsigned>(_mm_movemask_epi8(h[k])); starts != 0;
+           starts &= starts - 1) {
+        if (matchesAt(i + 16 * k + static_cast<std::size_t>(__builtin_ctz(starts)))) return true;
+      }
     }
   }
 #endif
   for (; i <= lastStart; ++i) {
-    if (kit::UpCase(static_cast<std::uint8_t>(bytes[i])) == static_cast<std::uint8_t>(phrase[0]) &&
-        restMatches(i))
-      return true;
+    if (matchesAt(i)) return true;
   }
   return false;
 }
