@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "platform/dos.h"
+#include "platform/plain_run_scan.h"
 #include "platform/utf8.h"
 
 #if defined(__SSE2__)
@@ -319,95 +320,13 @@ std::uint64_t LineEndsIn64(const TextFile::Buffer& b, const std::uint8_t* p) {
 #endif
 }
 
-// Where a run of whole plain lines ends: the scan from `pos` (a line start,
-// never between a CR and its LF) for at most `count` line ends, stopping at a
-// line that is not plain or whose end is not in the buffer.
-struct RunScan {
-  std::size_t pos;
-  std::size_t runEnd;  // after the last whole line's end
-  std::uint64_t lines = 0;
-  bool stopped = false;
-};
-
-// One byte that is below 27 or 0x80 or more, at `at`.
-void TakeSpecial(const TextFile::Buffer& b, std::size_t at, std::uint64_t count, RunScan& r) {
-  if (at < r.runEnd) return;  // the LF of a CR LF already taken
-  const std::uint8_t c = b.data[at];
-  if ((c != '\r' && c != '\n') || (c == '\r' && at + 1 == b.end)) {
-    r.stopped = true;
-    return;
-  }
-  r.runEnd = at + 1 + (c == '\r' && b.data[at + 1] == '\n' ? 1 : 0);
-  r.stopped = ++r.lines == count;
-}
-
-#if defined(__SSE2__)
-struct BlockBits {
-  std::uint64_t special = 0;  // below 27 or 0x80 or more
-  std::uint64_t cr = 0;
-  std::uint64_t lf = 0;
-};
-
-__attribute__((always_inline)) inline BlockBits BitsOf64(const std::uint8_t* p) {
-  const __m128i limit = _mm_set1_epi8(27), crs = _mm_set1_epi8('\r'), lfs = _mm_set1_epi8('\n');
-  const auto bits = [](__m128i m, int k) {
-    return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(m))} << (16 * k);
-  };
-  BlockBits b;
-#pragma GCC unroll 4
-  for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    b.special |= bits(_mm_cmpgt_epi8(limit, v), k);
-    b.cr |= bits(_mm_cmpeq_epi8(v, crs), k);
-    b.lf |= bits(_mm_cmpeq_epi8(v, lfs), k);
-  }
-  return b;
-}
-#endif
-
-// Where the processor counts bits itself, a copy of the scan that uses it.
-// The scan works on a copy of the buffer's bounds and of its progress, which
-// the compiler can then keep in registers.
-__attribute__((target_clones("popcnt", "default"))) RunScan ScanRun(const TextFile::Buffer& b,
-                                                                    std::uint64_t count,
-                                                                    RunScan r) {
-  const std::uint8_t* const data = b.data.get();
-  const std::size_t end = b.end;
-#if defined(__SSE2__)
-  while (!r.stopped && end - r.pos >= 64) {
-    const std::uint8_t* p = data + r.pos;
-    BlockBits bits = BitsOf64(p);
-    if (r.pos < r.runEnd) bits.special &= ~std::uint64_t{0} << (r.runEnd - r.pos);  // a CR's LF
-    const std::uint64_t ends = (bits.cr | (bits.lf & ~(bits.cr << 1))) & bits.special;
-    const bool whole = (bits.special & ~(bits.cr | bits.lf)) == 0 && p[63] != '\r';
-    const auto n = static_cast<std::uint64_t>(__builtin_popcountll(ends));
-    if (whole && r.lines + n < count) {
-      if (n > 0) {
-        const std::size_t last = r.pos + 63 - static_cast<std::size_t>(__builtin_clzll(ends));
-        r.runEnd = last + 1 + (data[last] == '\r' && data[last + 1] == '\n' ? 1 : 0);
-      }
-      r.lines += n;
-      r.pos += 64;
-      continue;
-    }
-    for (std::uint64_t left = bits.special; left != 0 && !r.stopped; left &= left - 1)
-      TakeSpecial(b, r.pos + static_cast<std::size_t>(__builtin_ctzll(left)), count, r);
-    if (!r.stopped) r.pos += 64;
-  }
-#endif
-  for (; !r.stopped && r.pos < end; ++r.pos) {
-    if (data[r.pos] < 27 || data[r.pos] >= 0x80) TakeSpecial(b, r.pos, count, r);
-  }
-  return r;
-}
-
 }  // namespace
 
 PlainRun TakePlainRun(TextFile& f, std::uint64_t count) {
   if (!IsOpen(f) || count == 0) return {};
   TextFile::Buffer& b = *f.buffer;
   if (b.begin == b.end && !Refill(f)) return {};
-  const RunScan r = ScanRun(b, count, RunScan{b.begin, b.begin});
+  const RunScan r = ScanPlainRun(b.data.get(), b.end, count, RunScan{b.begin, b.begin});
   const auto* from = reinterpret_cast<const char*>(b.data.get() + b.begin);
   const PlainRun run{std::string_view(from, r.runEnd - b.begin), r.lines};
   b.begin = r.runEnd;
