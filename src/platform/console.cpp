@@ -234,8 +234,10 @@ std::uint8_t PeekByte(FarPointer address) {
   return 0;
 }
 
+// Only a reading of the pointer's state may wait for input, so only it brings
+// the terminal up to date first.
 void PointerInterrupt(std::uint16_t regs[4]) {
-  PresentScreen();
+  if (regs[0] == 3) PresentScreen();
   CurrentHost().PointerService(regs);
 }
 
