@@ -23,7 +23,8 @@ struct ConsoleState {
   PointerVector vector = PointerVector::FromHost;
   bool dirty = true;
   int shownColumn = -1, shownRow = -1;
-  std::uint64_t lastPresent = 0;
+  bool busy = false;            // a BusyTick found changes not shown yet
+  std::uint64_t busySince = 0;  // and when it first did
 };
 
 // One console for the program. A namespace-scope object rather than a
@@ -109,7 +110,7 @@ void ConsoleStartup() {
   s.videoMode = 3;
   s.vector = PointerVector::FromHost;
   s.dirty = true;
-  s.lastPresent = 0;
+  s.busy = false;
 }
 
 void Window(int x1, int y1, int x2, int y2) {
@@ -245,19 +246,27 @@ void SetPointerVector(PointerVector kind) { S().vector = kind; }
 
 void PresentScreen() {
   ConsoleState& s = S();
+  s.busy = false;
   if (!s.dirty && s.column == s.shownColumn && s.row == s.shownRow) return;
   Host& host = CurrentHost();
   host.Present(ScreenView{s.cells, s.column - 1, s.row - 1});
   s.dirty = false;
   s.shownColumn = s.column;
   s.shownRow = s.row;
-  s.lastPresent = host.NowMs();
 }
 
+// The changes are shown once they have waited 16 ms, so that work quicker
+// than that shows only its end, and longer work its progress.
 void BusyTick() {
   ConsoleState& s = S();
   if (!s.dirty) return;
-  if (CurrentHost().NowMs() - s.lastPresent >= 16) PresentScreen();
+  const std::uint64_t now = CurrentHost().NowMs();
+  if (!s.busy) {
+    s.busy = true;
+    s.busySince = now;
+  } else if (now - s.busySince >= 16) {
+    PresentScreen();
+  }
 }
 
 }  // namespace platform

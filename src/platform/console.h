@@ -90,7 +90,8 @@ std::size_t QueuedKeys();
 
 // Shows the screen on the host now if anything changed since it was last shown.
 void PresentScreen();
-// Cheap call for long work: shows pending changes at most every 16 ms.
+// Cheap call for long work: shows changes once they have waited 16 ms since
+// the first call that found them, and so at most every 16 ms.
 void BusyTick();
 
 }  // namespace platform

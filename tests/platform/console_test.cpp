@@ -281,6 +281,28 @@ TEST_F(ConsoleTest, DelayAndTone) {
   EXPECT_EQ(host.tones[0], (support::ToneRecord{440, 0, 250}));
 }
 
+// Long work calls BusyTick as it goes: its changes are shown once they have
+// waited 16 ms, then every 16 ms; work done sooner shows nothing before it ends.
+TEST_F(ConsoleTest, BusyTicksShowChangesThatHaveWaited16Ms) {
+  PresentScreen();
+  const int before = host.presents;
+  host.now = 1000;  // long after the last screen shown
+  Write("a");
+  BusyTick();
+  host.now += 15;
+  BusyTick();
+  EXPECT_EQ(host.presents, before) << "shown before the change had waited 16 ms";
+  host.now += 1;
+  BusyTick();
+  EXPECT_EQ(host.presents, before + 1);
+  BusyTick();  // nothing new
+  Write("b");
+  BusyTick();
+  host.now += 16;
+  BusyTick();
+  EXPECT_EQ(host.presents, before + 2);
+}
+
 TEST_F(ConsoleTest, ScreenMemoryByMode) {
   EXPECT_EQ(ScreenMemory(kColorSegment), ScreenMemory(kMonoSegment));
   EXPECT_EQ(ScreenMemory(0xA000), nullptr);
