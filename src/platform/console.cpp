@@ -171,10 +171,12 @@ void WriteLn() {
   S().dirty = true;
 }
 
+// A look at the keys never waits, so it shows the screen only as busy work
+// does; every wait shows it at once.
 bool KeyPressed() {
   ConsoleState& s = S();
   if (!s.keys.empty()) return true;
-  PresentScreen();
+  BusyTick();
   CurrentHost().PollInput(s.keys, 0);
   return !s.keys.empty();
 }
