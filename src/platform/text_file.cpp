@@ -286,25 +286,18 @@ std::size_t TakeLinesByBlocks(TextFile::Buffer& b, std::string_view* lines, std:
   return n;
 }
 
-// The bits set in x, counted in the register: the processor's own count is
-// not in the baseline instruction set, and the library's is a call.
-std::uint64_t CountBits(std::uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555ULL;
-  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-  return (x * 0x0101010101010101ULL) >> 56;
-}
-
 // The line ends in the 64 bytes from p when they may be passed at once: all
 // in the buffer, no Ctrl-Z among them and no CR at their end (its LF would be
 // in the next ones). Otherwise a count too large for any caller, so that
 // the bytes are taken a line at a time.
-std::uint64_t LineEndsIn64(const TextFile::Buffer& b, const std::uint8_t* p) {
+__attribute__((always_inline)) inline std::uint64_t LineEndsIn64(const TextFile::Buffer& b,
+                                                                 const std::uint8_t* p) {
   constexpr std::uint64_t kTakeSlowly = ~std::uint64_t{0};
   if (static_cast<std::size_t>(b.data.get() + b.end - p) < 64 || p[63] == '\r') return kTakeSlowly;
 #if defined(__SSE2__)
   const __m128i crs = _mm_set1_epi8('\r'), lfs = _mm_set1_epi8('\n'), eofs = _mm_set1_epi8(26);
   std::uint64_t cr = 0, lf = 0, eof = 0;
+#pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
     const auto shift = static_cast<unsigned>(16 * k);
@@ -314,7 +307,7 @@ std::uint64_t LineEndsIn64(const TextFile::Buffer& b, const std::uint8_t* p) {
            << shift;
   }
   if (eof != 0) return kTakeSlowly;
-  return CountBits(cr | (lf & ~(cr << 1)));
+  return static_cast<std::uint64_t>(__builtin_popcountll(cr | (lf & ~(cr << 1))));
 #else
   return kTakeSlowly;
 #endif
@@ -419,7 +412,9 @@ void SkipLine(TextFile& f) {
 // once (a CR, or an LF not right after one); a block that ends in a CR, and
 // the block where the count runs out, go a line at a time. At a Ctrl-Z or
 // the physical end the rest of the skips would change nothing.
-std::uint64_t SkipLines(TextFile& f, std::uint64_t count) {
+// Where the processor counts bits itself, a copy of the skip uses it.
+__attribute__((target_clones("popcnt", "default"))) std::uint64_t SkipLines(TextFile& f,
+                                                                            std::uint64_t count) {
   if (!ReadyToRead(f)) return 0;
   TextFile::Buffer& b = *f.buffer;
   const std::uint64_t wanted = count;
