@@ -60,19 +60,10 @@ std::string Numbered(int count, const char* end = "\r\n") {
   return text;
 }
 
-// Tabs, UTF-8, empty and over-long lines and every kind of line end, so that
-// plain lines and lines that are not meet everywhere.
+// Mostly plain, with a decoded line now and then, so that plain lines and
+// lines that are not meet everywhere.
 std::string Mixed(int count) {
-  std::string text;
-  const char* ends[] = {"\r\n", "\n", "\r"};
-  for (int i = 1; i <= count; ++i) {
-    std::string line = "Line " + std::to_string(i);
-    if (i % 11 == 0) line.clear();
-    if (i % 7 == 0) line += std::string(300, 'x');
-    if (i % 1013 == 0) line = "\t" + line + "\tcaf\xC3\xA9";
-    text += line + (line.empty() ? "\r\n" : ends[i % 3]);
-  }
-  return text;
+  return support::MixedChapter(count, 1013);
 }
 
 struct PassCase {

@@ -339,21 +339,6 @@ TEST_F(LineWindowTest, FirstScreenShowsSlotsOneToTwentyFourWithoutScrolling) {
         << "row " << row;
 }
 
-// A chapter of many lines of every kind: ends CR LF, LF and CR, empty lines,
-// tabs, lines over 255 characters, UTF-8 text.
-std::string MixedChapter(int lines) {
-  std::string text;
-  const char* ends[] = {"\r\n", "\n", "\r"};
-  for (int i = 1; i <= lines; ++i) {
-    std::string line = "Line " + std::to_string(i);
-    if (i % 11 == 0) line.clear();
-    if (i % 7 == 0) line += std::string(300, 'x');
-    if (i % 13 == 0) line = "\t" + line + "\tcaf\xC3\xA9";
-    text += line + (line.empty() ? "\r\n" : ends[i % 3]);
-  }
-  return text;
-}
-
 // Every line of the chapter as the window stores it, read once from the start.
 std::vector<std::string> StoredLines(const std::string& name) {
   platform::TextFile f;
@@ -375,7 +360,7 @@ class LongChapterWalk : public LineWindowTest, public ::testing::WithParamInterf
 // step what rereading the chapter from its start gives.
 TEST_P(LongChapterWalk, BackShiftsEqualRereading) {
   shell::SetLineAnchorLimit(GetParam());
-  dir.Write("long.txt", MixedChapter(40000));
+  dir.Write("long.txt", support::MixedChapter(40000, 13));
   const std::vector<std::string> all = StoredLines("long.txt");
   ASSERT_EQ(all.size(), 40000u);
   Open("long.txt");

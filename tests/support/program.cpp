@@ -29,7 +29,23 @@ std::string RowText(int row, int from, int to) {
   return s;
 }
 
-std::string RowText(int row) { return RowText(row, 1, 80); }
+std::string RowText(int row) {
+  return RowText(row, 1, 80);
+}
+
+std::string MixedChapter(int count, int decodedEvery) {
+  std::string text;
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  for (int i = 1; i <= count; ++i) {
+    std::string line = "Line " + std::to_string(i);
+    if (i % 11 == 0) line.clear();
+    if (i % 7 == 0) line += std::string(300, 'x');
+    if (i % decodedEvery == 0) line = "\t" + line + "\tcaf\xC3\xA9";
+    // An empty line always ends in CR LF: after a lone CR, a lone LF would join it.
+    text += line + (line.empty() ? "\r\n" : ends[i % 3]);
+  }
+  return text;
+}
 
 std::string ScreenText() {
   std::string all;

@@ -16,7 +16,6 @@
 
 namespace support {
 
-
 // Screen row (1-25) as 80 characters; columns from..to (1-based, inclusive).
 std::string RowText(int row);
 std::string RowText(int row, int from, int to);
@@ -28,6 +27,11 @@ std::string ScreenText();
 // Total length in ms of the recorded tones, and their frequencies in order.
 std::uint64_t TonesLength(const std::vector<ToneRecord>& tones);
 std::vector<int> ToneFrequencies(const std::vector<ToneRecord>& tones);
+
+// A chapter of `count` lines "Line N" of every kind: ends CR LF, LF and CR,
+// empty lines, lines of over 300 characters, and every `decodedEvery`-th
+// line framed in tabs with a UTF-8 word (not plain: it is decoded).
+std::string MixedChapter(int count, int decodedEvery);
 
 // A temporary directory, made the working directory while it lives.
 class TempDir {
