@@ -61,6 +61,17 @@ constexpr std::string_view kStatusText =
 constexpr std::string_view kLoadingText =
     "                      Loading file, please wait one moment";
 
+// Shifts as the viewer makes them: forward with the bottom line past slot
+// 375, back with it at slot 24.
+inline void Forward() {
+  shell::LineWindow.current = 376;
+  shell::ShiftWindowForward();
+}
+inline void Back() {
+  shell::LineWindow.current = 24;
+  shell::ShiftWindowBack();
+}
+
 // The kit started, a chapter open with its window loaded, and a key script
 // whose steps come one after another, never before the host's present time.
 // Public, so that tables of cases can drive it.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chapter_session.h"
 #include "kit/state.h"
 #include "platform/dos.h"
 #include "shell/line_window.h"
@@ -15,6 +16,8 @@
 
 namespace {
 
+using chapter_test::Back;
+using chapter_test::Forward;
 using shell::LineWindow;
 
 constexpr std::int64_t kLines = 1'000'750;
@@ -65,14 +68,6 @@ class FarWindowTest : public support::HostTest {
   void TearDown() override {
     shell::SetLineAnchorLimit(1 << 30);
     HostTest::TearDown();
-  }
-  static void Forward() {
-    LineWindow.current = 376;
-    shell::ShiftWindowForward();
-  }
-  static void Back() {
-    LineWindow.current = 24;
-    shell::ShiftWindowBack();
   }
   // The window holds the 400 lines after `before`, and the file stands at
   // the line after them.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chapter_session.h"
 #include "kit/state.h"
 #include "platform/dos.h"
 #include "shell/line_window.h"
@@ -18,6 +19,8 @@
 
 namespace {
 
+using chapter_test::Back;
+using chapter_test::Forward;
 using shell::LineWindow;
 
 // Everything a shift can change, but the current slot.
@@ -104,14 +107,6 @@ class PassWholeShifts : public support::HostTest, public ::testing::WithParamInt
     ASSERT_EQ(platform::IoResult(), 0);
     shell::LoadChapterStart();
     for (char op : ops) op == 'F' ? Forward() : Back();
-  }
-  static void Forward() {
-    LineWindow.current = 376;
-    shell::ShiftWindowForward();
-  }
-  static void Back() {
-    LineWindow.current = 24;
-    shell::ShiftWindowBack();
   }
   static std::int64_t Pass() {
     LineWindow.current = 376;

@@ -10,14 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "chapter_session.h"
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "shell/line_window.h"
 #include "shell/state.h"
 #include "support/program.h"
 
 namespace {
 
+using chapter_test::Back;
+using chapter_test::Forward;
 using shell::LineWindow;
 
 constexpr std::string_view kLoadingRow =
@@ -80,16 +84,6 @@ class LineWindowTest : public support::HostTest {
   void OpenNumbered(int lines) {
     dir.WriteNumberedLines("chapter.txt", lines);
     Open("chapter.txt");
-  }
-  // Shifts as the viewer calls them: forward with the bottom line past slot
-  // 375, back with it at slot 24.
-  static void Forward() {
-    LineWindow.current = 376;
-    shell::ShiftWindowForward();
-  }
-  static void Back() {
-    LineWindow.current = 24;
-    shell::ShiftWindowBack();
   }
 
   support::TempDir dir;
