@@ -25,6 +25,7 @@ struct ConsoleState {
   int shownColumn = -1, shownRow = -1;
   bool busy = false;            // a BusyTick found changes not shown yet
   std::uint64_t busySince = 0;  // and when it first did
+  IdleStep idle = nullptr;      // work for the waits, while there is some
 };
 
 // One console for the program. A namespace-scope object rather than a
@@ -111,6 +112,7 @@ void ConsoleStartup() {
   s.vector = PointerVector::FromHost;
   s.dirty = true;
   s.busy = false;
+  s.idle = nullptr;
 }
 
 void Window(int x1, int y1, int x2, int y2) {
@@ -181,11 +183,22 @@ bool KeyPressed() {
   return !s.keys.empty();
 }
 
+// While there is idle work the wait only looks for input between its steps.
+// The steps start once the screen has been shown for a while: the terminal,
+// woken by what was written, may wait for the processor they would hold.
 std::uint8_t ReadKey() {
+  constexpr int kIdleAfterMs = 20;
   ConsoleState& s = S();
+  bool settled = false;
   while (s.keys.empty()) {
     PresentScreen();
-    CurrentHost().PollInput(s.keys, -1);
+    if (s.idle == nullptr) {
+      CurrentHost().PollInput(s.keys, -1);
+      continue;
+    }
+    CurrentHost().PollInput(s.keys, settled ? 0 : kIdleAfterMs);
+    settled = true;
+    if (s.keys.empty()) RunIdleWork();
   }
   const std::uint8_t key = s.keys.front();
   s.keys.pop_front();
@@ -193,6 +206,14 @@ std::uint8_t ReadKey() {
 }
 
 std::size_t QueuedKeys() { return S().keys.size(); }
+
+void SetIdleWork(IdleStep step) { S().idle = step; }
+
+bool RunIdleWork() {
+  ConsoleState& s = S();
+  if (s.idle != nullptr && !s.idle()) s.idle = nullptr;
+  return s.idle != nullptr;
+}
 
 void Sound(int hz) { CurrentHost().ToneOn(hz); }
 void NoSound() { CurrentHost().ToneOff(); }

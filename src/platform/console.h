@@ -53,6 +53,13 @@ void WriteLn();
 bool KeyPressed();
 std::uint8_t ReadKey();
 
+// Work done while ReadKey waits: a short step at a time, as long as no input
+// is waiting and the step returns true (more to do). Null clears it.
+using IdleStep = bool (*)();
+void SetIdleWork(IdleStep step);
+// One step of the idle work now; false when none is left.
+bool RunIdleWork();
+
 void Sound(int hz);
 void NoSound();
 void Delay(int ms);

@@ -44,6 +44,9 @@ void ResetFile(TextFile& f);
 bool IsOpen(const TextFile& f);
 // The last I/O error code, reset to 0.
 int IoResult();
+// Puts back a code taken by IoResult: for work on a file of one's own that
+// must leave the result the program will read as it was.
+void RestoreIoResult(int code);
 // Reads the next line, at most `max` characters, into `out`; the rest of the
 // line is skipped. At the end of the file it yields an empty line. Whether a
 // line is UTF-8 is decided on all its bytes, the skipped tail included, so a
@@ -90,6 +93,16 @@ void SeekFile(TextFile& f, std::uint64_t position);
 // still buffered when it holds the position, else as SeekFile.
 void StepBackTo(TextFile& f, std::uint64_t position);
 void CloseFile(TextFile& f);
+
+// What tells one state of an open file from another: which file it is, its
+// size and the times of its last change. Equal stamps, same contents.
+struct FileStamp {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modified = 0, changed = 0;  // nanoseconds
+  bool operator==(const FileStamp&) const = default;
+};
+// False, with nothing stamped, when the file is not open.
+bool StampOf(const TextFile& f, FileStamp& stamp);
 
 // Resolves a DOS-style name to an existing path: '\' as '/', then case-blind
 // per component where the name does not exist as written. When nothing

@@ -360,6 +360,10 @@ int IoResult() {
   return result;
 }
 
+void RestoreIoResult(int code) {
+  lastIoResult = code;
+}
+
 bool TakePlainLine(TextFile& f, std::string_view& line) {
   if (!IsOpen(f)) return false;
   TextFile::Buffer& b = *f.buffer;
@@ -470,6 +474,18 @@ void SeekFile(TextFile& f, std::uint64_t position) {
 void CloseFile(TextFile& f) {
   lastIoResult = IsOpen(f) ? 0 : kIoFileNotOpen;
   CloseQuietly(f);
+}
+
+bool StampOf(const TextFile& f, FileStamp& stamp) {
+  struct stat st;
+  if (!IsOpen(f) || ::fstat(f.fd, &st) != 0) return false;
+  constexpr std::int64_t kNano = 1000000000;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  stamp.modified = st.st_mtim.tv_sec * kNano + st.st_mtim.tv_nsec;
+  stamp.changed = st.st_ctim.tv_sec * kNano + st.st_ctim.tv_nsec;
+  return true;
 }
 
 }  // namespace platform

@@ -15,12 +15,12 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "shell/line_anchors.h"
 #include "shell/state.h"
 
 namespace shell {
 namespace {
 
-constexpr int kShiftLines = 300;
 constexpr int kKeptSlots = kWindowSlots - kShiftLines;  // 100 slots survive a forward shift
 constexpr int kPageRows = 24;
 constexpr std::size_t kStoredMax = 79;  // no stored line reaches the 80th column
@@ -32,91 +32,22 @@ constexpr std::string_view kStatusText =
 static_assert(kLoadingText.size() == 58);
 static_assert(kStatusText.size() == 75);
 
-// The window only ever starts at chapter lines 300k + 1. Their file positions
-// are remembered as they are first read, for every stride-th k; when the table
-// is full every other entry goes and the stride doubles, so the table has a
-// fixed size for a chapter of any length.
-constexpr int kMaxAnchors = 16384;
-struct LineAnchorTable {
-  std::array<std::uint64_t, kMaxAnchors> positions;  // entry i: start k = i * stride
-  int limit = kMaxAnchors;
-  int count = 0;
-  std::int64_t stride = 1;
-  std::int64_t nextStart = 0;  // the first k whose line has not been read yet
-};
-LineAnchorTable LineAnchors;
-
 std::string PassedLine;  // the bytes of a line passed one at a time
 
-// The last starts read for the first time, and those that a back shift
-// passes while it reads on from a remembered one: the back shifts after them
-// want the starts just before, so with a thinned table only the first of a
-// run of back shifts reads far.
-constexpr int kRecentStarts = 64;
-struct RecentStartTable {
-  std::array<std::int64_t, kRecentStarts> starts;  // start k in entry k % 64; -1 for none
-  std::array<std::uint64_t, kRecentStarts> positions;
-};
-RecentStartTable RecentStarts;
-
-void NoteRecentStart(std::int64_t k, std::uint64_t position) {
-  RecentStarts.starts[k % kRecentStarts] = k;
-  RecentStarts.positions[k % kRecentStarts] = position;
-}
-
-void ForgetLineAnchors() {
-  LineAnchors.count = 0;
-  LineAnchors.stride = 1;
-  LineAnchors.nextStart = 0;
-  RecentStarts.starts.fill(-1);
-}
-
-void ThinLineAnchors() {
-  LineAnchorTable& t = LineAnchors;
-  for (int i = 0; 2 * i < t.count; ++i) t.positions[i] = t.positions[2 * i];
-  t.count = (t.count + 1) / 2;
-  t.stride *= 2;
-}
-
-// Called for chapter line `chapterLine`, which starts at file offset
-// `position`. Lines met again after a back shift are already known and change
-// nothing.
-void RememberLineStart(std::int64_t chapterLine, std::uint64_t position) {
-  LineAnchorTable& t = LineAnchors;
-  if (chapterLine != t.nextStart * kShiftLines + 1) return;  // no division on every line
-  const std::int64_t k = t.nextStart++;
-  NoteRecentStart(k, position);
-  if (k % t.stride != 0) return;
-  if (t.count >= t.limit) ThinLineAnchors();
-  if (k % t.stride != 0) return;
-  t.positions[t.count++] = position;
-}
-
-// The nearest start at or before start k that is known, and its position:
-// start k itself when a back shift passed it lately, else the table's entry.
-// Start 0 is the file's own start.
-std::int64_t KnownStartBefore(std::int64_t k, std::uint64_t& position) {
-  const RecentStartTable& r = RecentStarts;
-  if (r.starts[k % kRecentStarts] == k) {
-    position = r.positions[k % kRecentStarts];
-    return k;
-  }
-  const LineAnchorTable& t = LineAnchors;
-  const std::int64_t entry = t.count > 0 ? std::min<std::int64_t>(k / t.stride, t.count - 1) : 0;
-  position = entry > 0 ? t.positions[entry] : 0;
-  return entry * t.stride;
-}
-
-// Reopens the chapter so that the next line read is chapter line
+// Moves the chapter so that the next line read is chapter line
 // linesBefore + 1: from the nearest known start at or before it, reading
-// forward past the rest and noting the starts passed.
-void ReopenBeforeLine(std::int64_t linesBefore) {
-  platform::ResetFile(ChapterFile);
-  platform::IoResult();
+// forward past the rest and noting the starts passed. A back shift reopens
+// the file first, as rereading it from the start would; a pass forward goes
+// on with the file it has.
+void PlaceBeforeLine(std::int64_t linesBefore, bool reopen) {
+  if (reopen) {
+    platform::ResetFile(ChapterFile);
+    platform::IoResult();
+  }
   const std::int64_t k = linesBefore / kShiftLines;
   std::uint64_t position = 0;
   std::int64_t start = KnownStartBefore(k, position);
-  if (start > 0) platform::SeekFile(ChapterFile, position);
+  if (start > 0 || !reopen) platform::SeekFile(ChapterFile, position);
   for (; start < k; ++start) {
     platform::SkipLines(ChapterFile, kShiftLines);
     NoteRecentStart(start + 1, platform::FilePosition(ChapterFile));
@@ -201,10 +132,10 @@ void DiscardTypedKeys() {
 // A line that cannot be taken from the buffer in place (it runs past what is
 // read, or is not plain after its first 80 bytes): passed when those bytes,
 // all a slot can show of it, are plain and `check` clears them.
-bool PassOneLine(RunCheck check, const void* context) {
+bool PassOneLine(platform::TextFile& file, RunCheck check, const void* context) {
   constexpr std::size_t kLooked = 80;
-  if (platform::AtEof(ChapterFile)) return false;
-  platform::ReadLineBytes(ChapterFile, kLooked, PassedLine);
+  if (platform::AtEof(file)) return false;
+  platform::ReadLineBytes(file, kLooked, PassedLine);
   for (const char c : PassedLine) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 27 || byte >= 0x80) return false;
@@ -214,12 +145,12 @@ bool PassOneLine(RunCheck check, const void* context) {
 
 // Passes the next `count` lines as read in full: by counting their line
 // ends, or with `check`, in runs of plain lines that it clears.
-bool PassLines(std::uint64_t count, RunCheck check, const void* context) {
-  if (check == nullptr) return platform::SkipLines(ChapterFile, count) == count;
+bool PassLines(platform::TextFile& file, std::uint64_t count, RunCheck check, const void* context) {
+  if (check == nullptr) return platform::SkipLines(file, count) == count;
   for (std::uint64_t done = 0; done < count;) {
-    const platform::PlainRun run = platform::TakePlainRun(ChapterFile, count - done);
+    const platform::PlainRun run = platform::TakePlainRun(file, count - done);
     if (run.lines == 0) {
-      if (!PassOneLine(check, context)) return false;
+      if (!PassOneLine(file, check, context)) return false;
       ++done;
     } else {
       if (!check(run.bytes, context)) return false;
@@ -229,16 +160,118 @@ bool PassLines(std::uint64_t count, RunCheck check, const void* context) {
   return true;
 }
 
-// Passes the 300 lines after chapter line `linesBefore`, remembering the
-// start of the line 300k + 1 among them. False when they could not all be
-// passed so.
-bool PassShiftLines(std::int64_t linesBefore, RunCheck check, const void* context) {
+// Passes the 300 lines of `file` after chapter line `linesBefore`,
+// remembering the start of the line 300k + 1 among them. False when they
+// could not all be passed so.
+bool PassShiftLines(platform::TextFile& file, std::int64_t linesBefore, RunCheck check,
+                    const void* context) {
   const auto toStart =
       static_cast<std::uint64_t>((kShiftLines - linesBefore % kShiftLines) % kShiftLines);
-  if (!PassLines(toStart, check, context) || platform::AtEof(ChapterFile)) return false;
+  if (!PassLines(file, toStart, check, context) || platform::AtEof(file)) return false;
   RememberLineStart(linesBefore + static_cast<std::int64_t>(toStart) + 1,
-                    platform::FilePosition(ChapterFile));
-  return PassLines(std::uint64_t{kShiftLines} - toStart, check, context);
+                    platform::FilePosition(file));
+  return PassLines(file, std::uint64_t{kShiftLines} - toStart, check, context);
+}
+
+// While the reader looks at a page, the chapter beyond the window is passed
+// on a handle of its own as PassWholeShifts would pass it, so that the End
+// walk finds those shifts passed and their starts remembered. It stops after
+// 64 MiB (the walk reads on from there) and is of no use once the chapter
+// has changed.
+constexpr std::uint64_t kAheadStepBytes = 128 * 1024;  // between two looks at the keys
+constexpr std::uint64_t kAheadBudgetBytes = 64 * 1024 * 1024;
+struct LookAheadRecord {
+  platform::TextFile file;
+  platform::FileStamp stamp;       // the chapter as the window read it
+  bool valid = false;              // what is below holds for that chapter
+  bool running = false;            // a step is due at every wait
+  std::int64_t fromLineAtEnd = 0;  // the window's end when it began
+  std::uint64_t from = 0;          // and the chapter's position there
+  std::int64_t shifts = 0;         // whole shifts passed from there
+  std::uint64_t position = 0;      // the position after them
+  bool reachedEnd = false;         // the next shift cannot be passed
+};
+LookAheadRecord Ahead;
+
+// Its file closed, the I/O result left as it was.
+void StopStepping() {
+  LookAheadRecord& a = Ahead;
+  if (a.running) platform::SetIdleWork(nullptr);
+  a.running = false;
+  const int kept = platform::IoResult();
+  if (platform::IsOpen(a.file)) platform::CloseFile(a.file);
+  platform::RestoreIoResult(kept);
+}
+
+bool OpenAhead() {
+  LookAheadRecord& a = Ahead;
+  platform::AssignFile(a.file, ChapterFile.name);
+  platform::ResetFile(a.file);
+  platform::FileStamp found;
+  if (platform::IoResult() != 0 || !platform::StampOf(a.file, found) || found != a.stamp)
+    return false;
+  platform::SeekFile(a.file, a.from);
+  return true;
+}
+
+// Passes shifts until about kAheadStepBytes more of the chapter lie behind;
+// false once there is nothing more to do.
+bool StepAhead() {
+  LookAheadRecord& a = Ahead;
+  platform::FileStamp now;
+  const bool opened = platform::IsOpen(a.file) || OpenAhead();
+  if (!opened || !platform::StampOf(a.file, now) || now != a.stamp) {
+    a.valid = false;
+    return false;
+  }
+  const std::uint64_t stepEnd = a.position + kAheadStepBytes;
+  while (a.position < stepEnd && a.position - a.from < kAheadBudgetBytes) {
+    if (!PassShiftLines(a.file, a.fromLineAtEnd + a.shifts * kShiftLines, nullptr, nullptr)) {
+      a.reachedEnd = true;
+      return false;
+    }
+    ++a.shifts;
+    a.position = platform::FilePosition(a.file);
+  }
+  return a.position - a.from < kAheadBudgetBytes;
+}
+
+bool LookAheadStep() {
+  const int kept = platform::IoResult();
+  const bool more = StepAhead();
+  platform::RestoreIoResult(kept);
+  if (!more) StopStepping();
+  return more;
+}
+
+void BeginLookAhead() {
+  StopStepping();
+  LookAheadRecord& a = Ahead;
+  a.valid = platform::StampOf(ChapterFile, a.stamp);
+  if (!a.valid) return;
+  a.fromLineAtEnd = LineWindow.fileLineAtEnd;
+  a.from = a.position = platform::FilePosition(ChapterFile);
+  a.shifts = 0;
+  a.reachedEnd = false;
+  a.running = true;
+  platform::SetIdleWork(&LookAheadStep);
+}
+
+// The whole shifts after the window that the look-ahead has passed; 0 when
+// it knows of none, or the chapter is not the one it read. `endKnown` when it
+// also met the shift that cannot be passed; else the chapter is moved on past
+// those it passed, for the pass to go on from there.
+std::int64_t TakeShiftsPassedAhead(bool& endKnown) {
+  LookAheadRecord& a = Ahead;
+  const std::int64_t behind = (LineWindow.fileLineAtEnd - a.fromLineAtEnd) / kShiftLines;
+  platform::FileStamp now;
+  endKnown = false;
+  if (!a.valid || a.shifts <= behind || !platform::StampOf(ChapterFile, now) || now != a.stamp)
+    return 0;
+  StopStepping();  // the window is past all it could still do
+  endKnown = a.reachedEnd;
+  if (!endKnown) platform::SeekFile(ChapterFile, a.position);
+  return a.shifts - behind;
 }
 
 void PageWindowInTextColors() {
@@ -261,15 +294,6 @@ void ShowBarText(std::string_view text, int color) {
 
 }  // namespace
 
-int RememberedLineStarts() {
-  return LineAnchors.count;
-}
-
-void SetLineAnchorLimit(int entries) {
-  LineAnchors.limit = std::clamp(entries, 1, kMaxAnchors);
-  ForgetLineAnchors();
-}
-
 void LoadChapterStart() {
   LineWindowRecord& w = LineWindow;
   ShowLoadingLine();
@@ -277,6 +301,7 @@ void LoadChapterStart() {
   w.moreBefore = 0;
   w.current = 0;
   ForgetLineAnchors();
+  StopLookAhead();
   platform::ResetFile(ChapterFile);
   platform::IoResult();
   int next = FillSlots(1, kPageRows, 0, true);
@@ -290,6 +315,7 @@ void LoadChapterStart() {
   if (next > kWindowSlots) {
     w.moreAfter = 1;
     w.fileLineAtEnd = kWindowSlots;
+    BeginLookAhead();
   } else {
     w.last = w.current;
     w.fileLineAtEnd = w.current;
@@ -327,7 +353,7 @@ void ShiftWindowBack() {
     w.moreBefore = 0;
   }
   const std::int64_t newBefore = before - w.backShift;
-  ReopenBeforeLine(newBefore);
+  PlaceBeforeLine(newBefore, true);
   FillSlots(1, kWindowSlots, newBefore, false);
   w.fileLineAtEnd = newBefore + kWindowSlots;
   w.current = static_cast<std::int16_t>(w.current + w.backShift);
@@ -339,11 +365,12 @@ std::int64_t PassWholeShifts(RunCheck check, const void* context) {
   LineWindowRecord& w = LineWindow;
   if (w.moreAfter == 0) return 0;
   constexpr std::int64_t kShiftsBetweenKeyReads = 64;
-  std::int64_t passed = 0;
-  for (;;) {
+  bool endKnown = false;  // the look-ahead found where the passing stops
+  std::int64_t passed = check == nullptr ? TakeShiftsPassedAhead(endKnown) : 0;
+  while (!endKnown) {
     const std::uint64_t position = platform::FilePosition(ChapterFile);
     const std::int64_t linesBefore = w.fileLineAtEnd + passed * kShiftLines;
-    if (!PassShiftLines(linesBefore, check, context)) {
+    if (!PassShiftLines(ChapterFile, linesBefore, check, context)) {
       platform::StepBackTo(ChapterFile, position);
       break;
     }
@@ -355,9 +382,14 @@ std::int64_t PassWholeShifts(RunCheck check, const void* context) {
   w.fileLineAtEnd += passed * kShiftLines;
   w.moreBefore = 1;
   const std::int64_t linesBefore = w.fileLineAtEnd - kWindowSlots;
-  ReopenBeforeLine(linesBefore);
+  PlaceBeforeLine(linesBefore, false);
   FillSlots(1, kWindowSlots, linesBefore, false);
   return passed;
+}
+
+void StopLookAhead() {
+  StopStepping();
+  Ahead.valid = false;
 }
 
 void DrawFirstScreen() {

@@ -1,6 +1,8 @@
 // The book shell's program-wide variables.
 #include "shell/state.h"
 
+#include "shell/line_window.h"
+
 namespace shell {
 
 BookConfigRecord BookConfig;
@@ -17,6 +19,7 @@ void ResetShellState() {
   BookConfig = {};
   LineWindow = {};
   FirstScreenPending = 0;
+  StopLookAhead();
   platform::CloseFile(ChapterFile);
   platform::IoResult();
   ChapterFile.name.clear();

@@ -64,6 +64,7 @@ std::int16_t WrappedColor(std::int16_t c) {
 
 // The file's I/O result is read and dropped, so it cannot reach the next open.
 void CloseChapter() {
+  StopLookAhead();
   platform::CloseFile(ChapterFile);
   platform::IoResult();
 }

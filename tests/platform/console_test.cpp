@@ -309,3 +309,64 @@ TEST_F(ConsoleTest, ScreenMemoryByMode) {
 }
 
 }  // namespace
+
+// --- work done while waiting for a key ---
+
+// The steps of a piece of idle work: each is stamped with the host's time,
+// and the work is over after `stepsLeft` of them.
+struct IdleLog {
+  std::vector<std::uint64_t> stepTimes;
+  std::vector<int> presentsAtStep;
+  int stepsLeft = 0;
+  support::FakeHost* host = nullptr;
+};
+IdleLog idleLog;
+
+bool LoggedStep() {
+  idleLog.stepTimes.push_back(idleLog.host->now);
+  idleLog.presentsAtStep.push_back(idleLog.host->presents);
+  return --idleLog.stepsLeft > 0;
+}
+
+class IdleWorkTest : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    idleLog = IdleLog{};
+    idleLog.host = &host;
+  }
+};
+
+// The work starts 20 ms into a wait and runs step after step, the keys looked
+// at between them, until it is done; the wait then goes on as before.
+TEST_F(IdleWorkTest, RunsInAWaitAfterTheScreenHasBeenShownAWhile) {
+  idleLog.stepsLeft = 3;
+  SetIdleWork(&LoggedStep);
+  host.KeyAt(500, 'k');
+  const int presentsBefore = host.presents;
+  Write("x");
+  EXPECT_EQ(ReadKey(), 'k');
+  EXPECT_EQ(idleLog.stepTimes, (std::vector<std::uint64_t>{20, 20, 20}));
+  EXPECT_EQ(host.now, 500u);
+  EXPECT_EQ(idleLog.presentsAtStep[0], presentsBefore + 1) << "the screen is shown first";
+  EXPECT_EQ(host.presents, presentsBefore + 1);
+  EXPECT_FALSE(RunIdleWork()) << "finished work is cleared";
+}
+
+TEST_F(IdleWorkTest, AKeyStopsItForTheTimeBeing) {
+  idleLog.stepsLeft = 1000;
+  SetIdleWork(&LoggedStep);
+  host.KeyAt(5, 'a');  // before the work would start
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_TRUE(idleLog.stepTimes.empty());
+  host.Key('b');  // already waiting
+  EXPECT_EQ(ReadKey(), 'b');
+  EXPECT_TRUE(idleLog.stepTimes.empty());
+  EXPECT_TRUE(KeyPressed() == false && idleLog.stepTimes.empty())
+      << "a look at the keys does no work";
+  EXPECT_TRUE(RunIdleWork());
+  EXPECT_EQ(idleLog.stepTimes.size(), 1u);
+  SetIdleWork(nullptr);
+  EXPECT_FALSE(RunIdleWork());
+  EXPECT_EQ(idleLog.stepTimes.size(), 1u);
+}

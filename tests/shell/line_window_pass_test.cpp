@@ -2,9 +2,13 @@
 // walk and the phrase scan do): the window ends as that many shifts one at a
 // time leave it, with as many line starts remembered for the back shifts
 // after it, and the passing stops where it must.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -12,6 +16,7 @@
 
 #include "chapter_session.h"
 #include "kit/state.h"
+#include "platform/console.h"
 #include "platform/dos.h"
 #include "shell/line_window.h"
 #include "shell/state.h"
@@ -84,16 +89,16 @@ bool RunLacks(std::string_view bytes, const void* text) {
   return bytes.find(static_cast<const char*>(text)) == std::string_view::npos;
 }
 
-class PassWholeShifts : public support::HostTest, public ::testing::WithParamInterface<PassCase> {
+// The kit started and a chapter named, its window not loaded yet.
+class WindowOnChapter : public support::HostTest {
  protected:
-  void SetUp() override {
-    HostTest::SetUp();
+  void Start(const std::string& text, int anchorLimit) {
     kit::KitStartup();
     kit::SoundOn = 0;
     LineWindow.lines = static_cast<shell::LineSlot*>(platform::GetMem(shell::kLineBlockBytes));
     ASSERT_NE(LineWindow.lines, nullptr);
-    shell::SetLineAnchorLimit(GetParam().anchorLimit);
-    dir.Write("c.txt", GetParam().text);
+    shell::SetLineAnchorLimit(anchorLimit);
+    dir.Write("c.txt", text);
     platform::AssignFile(shell::ChapterFile, "c.txt");
     kit::LastKey = kit::NoKeyMark;
   }
@@ -108,6 +113,19 @@ class PassWholeShifts : public support::HostTest, public ::testing::WithParamInt
     shell::LoadChapterStart();
     for (char op : ops) op == 'F' ? Forward() : Back();
   }
+  static void RunWholeLookAhead() {
+    while (platform::RunIdleWork()) {
+    }
+  }
+  support::TempDir dir;
+};
+
+class PassWholeShifts : public WindowOnChapter, public ::testing::WithParamInterface<PassCase> {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    Start(GetParam().text, GetParam().anchorLimit);
+  }
   static std::int64_t Pass() {
     LineWindow.current = 376;
     const char* refuse = GetParam().refuse;
@@ -116,7 +134,6 @@ class PassWholeShifts : public support::HostTest, public ::testing::WithParamInt
     EXPECT_EQ(LineWindow.current, 376);
     return passed;
   }
-  support::TempDir dir;
 };
 
 TEST_P(PassWholeShifts, EqualAsManyShiftsOneAtATime) {
@@ -169,6 +186,39 @@ TEST_P(PassWholeShifts, StopsOnlyWhereItMust) {
   EXPECT_TRUE(ended || refused || notPlain) << "stopped at the window after line " << from - 400;
 }
 
+// The look-ahead passes the chapter while the reader waits for a key. A pass
+// after it, whether it ran one step or to its end, ends as the pass without
+// it, and so do the shifts after that, both ways.
+TEST_P(PassWholeShifts, TheSameAfterTheLookAhead) {
+  const PassCase& c = GetParam();
+  Load(c.ops);
+  shell::StopLookAhead();
+  const std::int64_t passed = Pass();
+  const Snapshot afterPass = Take();
+  Forward();
+  const Snapshot afterNext = Take();
+  const int startsAfterNext = shell::RememberedLineStarts();
+  for (int i = 0; i < 4; ++i) Back();
+  const Snapshot afterBack = Take();
+
+  for (const int steps : {1, 1 << 20}) {
+    SCOPED_TRACE(steps == 1 ? "one step of the look-ahead" : "the whole look-ahead");
+    Load(c.ops);
+    for (int i = 0; i < steps && platform::RunIdleWork(); ++i) {
+    }
+    EXPECT_EQ(Pass(), passed);
+    EXPECT_EQ(Take(), afterPass);
+    Forward();
+    EXPECT_EQ(Take(), afterNext);
+    // A phrase scan stops early; the look-ahead may have remembered more.
+    if (c.refuse == nullptr) {
+      EXPECT_EQ(shell::RememberedLineStarts(), startsAfterNext);
+    }
+    for (int i = 0; i < 4; ++i) Back();
+    EXPECT_EQ(Take(), afterBack);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Chapters, PassWholeShifts,
     ::testing::Values(
@@ -192,5 +242,121 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"CheckedCtrlZInside", Numbered(2500) + "\x1A" + Numbered(900), "", "Never",
                  16384}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// --- the chapter changed around the look-ahead ---
+
+enum class Change { Grown, RewrittenSameSize, ReplacedSameSizeAndTimes };
+struct ChangeCase {
+  const char* name;
+  Change change;
+  bool beforeItOpens;  // else once it has passed the whole chapter
+};
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LookAheadOnAChangedChapter : public WindowOnChapter,
+                                   public ::testing::WithParamInterface<ChangeCase> {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    Start(Numbered(5000), 16384);
+  }
+  // The same size with another count of lines: "Line 12\r\n" becomes
+  // "Line 12\n\n" from line 2000 on.
+  static std::string Rewritten() {
+    std::string text = Numbered(1999);
+    for (int i = 2000; i <= 5000; ++i) text += "Line " + std::to_string(i) + "\n\n";
+    return text;
+  }
+  void Apply(Change change) {
+    const std::filesystem::path path = dir.path() / "c.txt";
+    struct stat before;
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    if (change == Change::Grown) dir.Write("c.txt", Numbered(5000) + Numbered(777, "\n"));
+    if (change == Change::RewrittenSameSize) dir.Write("c.txt", Rewritten());
+    if (change == Change::ReplacedSameSizeAndTimes) {
+      dir.Write("new.txt", Rewritten());
+      std::filesystem::rename(dir.path() / "new.txt", path);
+    }
+    // A modification time the old file had not, or (replaced) the very same.
+    timespec times[2] = {before.st_atim, before.st_mtim};
+    if (change == Change::RewrittenSameSize) times[1].tv_sec -= 5;
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+  // End's pass and the shift after it, and the way back.
+  std::vector<Snapshot> PassAndShifts(bool lookAhead) {
+    const ChangeCase& c = GetParam();
+    Load("");
+    if (c.beforeItOpens) Apply(c.change);
+    if (lookAhead) {
+      RunWholeLookAhead();
+    } else {
+      shell::StopLookAhead();
+    }
+    if (!c.beforeItOpens) Apply(c.change);
+    LineWindow.current = 376;
+    shell::PassWholeShifts(nullptr, nullptr);
+    std::vector<Snapshot> states{Take()};
+    Forward();
+    states.push_back(Take());
+    for (int i = 0; i < 3; ++i) Back();
+    states.push_back(Take());
+    return states;
+  }
+};
+
+// Whatever it has seen, a look-ahead at a chapter changed since is not used.
+TEST_P(LookAheadOnAChangedChapter, EndsAsThePassWithoutIt) {
+  const std::vector<Snapshot> without = PassAndShifts(false);
+  dir.Write("c.txt", Numbered(5000));
+  platform::AssignFile(shell::ChapterFile, "c.txt");
+  EXPECT_EQ(PassAndShifts(true), without);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LookAheadOnAChangedChapter,
+    ::testing::Values(ChangeCase{"GrownAfter", Change::Grown, false},
+                      ChangeCase{"GrownBeforeItOpens", Change::Grown, true},
+                      ChangeCase{"RewrittenAfter", Change::RewrittenSameSize, false},
+                      ChangeCase{"ReplacedAfter", Change::ReplacedSameSizeAndTimes, false},
+                      ChangeCase{"ReplacedBeforeItOpens", Change::ReplacedSameSizeAndTimes, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::ptrdiff_t OpenDescriptors() {
+  const std::filesystem::directory_iterator fds("/proc/self/fd");
+  return std::distance(std::filesystem::begin(fds), std::filesystem::end(fds));
+}
+
+class LookAhead : public WindowOnChapter {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    Start(Numbered(20000), 16384);
+  }
+};
+
+// Its own reads leave the I/O result the program is about to read alone, and
+// once stopped it leaves no work and no file open.
+TEST_F(LookAhead, KeepsTheIoResultAndStopsClean) {
+  Load("");
+  platform::TextFile never;
+  platform::CloseFile(never);  // not open: result 103 pending
+  EXPECT_TRUE(platform::RunIdleWork());
+  RunWholeLookAhead();
+  EXPECT_EQ(platform::IoResult(), platform::kIoFileNotOpen);
+
+  Load("");
+  EXPECT_TRUE(platform::RunIdleWork());
+  shell::StopLookAhead();
+  EXPECT_FALSE(platform::RunIdleWork());
+  const auto descriptors = OpenDescriptors();
+  shell::ResetShellState();
+  EXPECT_EQ(OpenDescriptors(), descriptors - 1) << "only the chapter's own was open";
+}
 
 }  // namespace

@@ -1,0 +1,99 @@
+// The table of remembered window starts: a fixed size for a chapter of any
+// length, thinned to every other start when full, and beside it the starts a
+// back shift passed lately.
+#include "shell/line_anchors.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "shell/line_window.h"
+
+namespace shell {
+namespace {
+
+// The window only ever starts at chapter lines 300k + 1. Their file positions
+// are remembered as they are first read, for every stride-th k; when the table
+// is full every other entry goes and the stride doubles, so the table has a
+// fixed size for a chapter of any length.
+constexpr int kMaxAnchors = 16384;
+struct LineAnchorTable {
+  std::array<std::uint64_t, kMaxAnchors> positions;  // entry i: start k = i * stride
+  int limit = kMaxAnchors;
+  int count = 0;
+  std::int64_t stride = 1;
+  std::int64_t nextStart = 0;  // the first k whose line has not been read yet
+};
+LineAnchorTable LineAnchors;
+
+// The last starts read for the first time, and those that a back shift
+// passes while it reads on from a remembered one: the back shifts after them
+// want the starts just before, so with a thinned table only the first of a
+// run of back shifts reads far.
+constexpr int kRecentStarts = 64;
+struct RecentStartTable {
+  std::array<std::int64_t, kRecentStarts> starts;  // start k in entry k % 64; -1 for none
+  std::array<std::uint64_t, kRecentStarts> positions;
+};
+RecentStartTable RecentStarts;
+
+void ThinLineAnchors() {
+  LineAnchorTable& t = LineAnchors;
+  for (int i = 0; 2 * i < t.count; ++i) t.positions[i] = t.positions[2 * i];
+  t.count = (t.count + 1) / 2;
+  t.stride *= 2;
+}
+
+}  // namespace
+
+void NoteRecentStart(std::int64_t k, std::uint64_t position) {
+  RecentStarts.starts[k % kRecentStarts] = k;
+  RecentStarts.positions[k % kRecentStarts] = position;
+}
+
+void ForgetLineAnchors() {
+  LineAnchors.count = 0;
+  LineAnchors.stride = 1;
+  LineAnchors.nextStart = 0;
+  RecentStarts.starts.fill(-1);
+}
+
+// Called for chapter line `chapterLine`, which starts at file offset
+// `position`. Lines met again after a back shift are already known and change
+// nothing.
+void RememberLineStart(std::int64_t chapterLine, std::uint64_t position) {
+  LineAnchorTable& t = LineAnchors;
+  if (chapterLine != t.nextStart * kShiftLines + 1) return;  // no division on every line
+  const std::int64_t k = t.nextStart++;
+  NoteRecentStart(k, position);
+  if (k % t.stride != 0) return;
+  if (t.count >= t.limit) ThinLineAnchors();
+  if (k % t.stride != 0) return;
+  t.positions[t.count++] = position;
+}
+
+// The nearest start at or before start k that is known, and its position:
+// start k itself when a back shift passed it lately, else the table's entry.
+// Start 0 is the file's own start.
+std::int64_t KnownStartBefore(std::int64_t k, std::uint64_t& position) {
+  const RecentStartTable& r = RecentStarts;
+  if (r.starts[k % kRecentStarts] == k) {
+    position = r.positions[k % kRecentStarts];
+    return k;
+  }
+  const LineAnchorTable& t = LineAnchors;
+  const std::int64_t entry = t.count > 0 ? std::min<std::int64_t>(k / t.stride, t.count - 1) : 0;
+  position = entry > 0 ? t.positions[entry] : 0;
+  return entry * t.stride;
+}
+
+int RememberedLineStarts() {
+  return LineAnchors.count;
+}
+
+void SetLineAnchorLimit(int entries) {
+  LineAnchors.limit = std::clamp(entries, 1, kMaxAnchors);
+  ForgetLineAnchors();
+}
+
+}  // namespace shell
