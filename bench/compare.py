@@ -11,7 +11,10 @@ guessed from timing. Prints the medians and the folio/less ratio of:
              the time the harness takes between the two is left out); and
              for folio alone the second part, the chapter opened from the
              menu, against less's whole start
-  End        the End key (less: G) until the chapter's last line is shown
+  End        the End key (less: G) until the chapter's last line is shown,
+             pressed once the first page has shown for 0.2 s; and again
+             pressed at once after Home (g) has shown the first page, before
+             folio's look-ahead (which starts 20 ms into a wait) has begun
   search     Enter after the phrase that only the last line holds (folio: S,
              the phrase, Enter; less -I: /phrase, Enter) until it is shown
   Down       200 down-arrow keys, each sent once the one before has shown
@@ -358,6 +361,15 @@ def folio_type(s, text):
         s.send_until(typed[-1].encode(), lambda x, t=typed: any(t in r for r in x.rows()))
 
 
+def end_at_once(s, home, end, count):
+    """End sent the moment Home has shown the first page."""
+    s.settle()
+    s.send_until(home, row_starts(0, "Line 000001 "))
+    t0, t1 = s.send_until(end, last_line_shown(count))
+    s.settle()
+    return t1 - t0
+
+
 def run_folio(binary, book, count):
     """(start, End, search, ms per Down, bytes per Down, peak KiB) for folio."""
     s = Session([binary], book)
@@ -382,10 +394,12 @@ def run_folio(binary, book, count):
     s.settle()
     s.send_until(key("khome", s), row_starts(0, "Line 000001 "))
     per_key, per_bytes = down_arrows(s, 1)
+    t_end_at_once = end_at_once(s, key("khome", s), key("kend", s), count)
     rss = s.peak_rss_kib()
     resent = s.resent
     s.close([(b"\x1b", lambda x: "QUIT" in x.text()), (b"\x1b", None)])
-    return (t_menu + t_open, t_open, t_end, t_search, per_key, per_bytes, rss), resent
+    return (t_menu + t_open, t_open, t_end, t_end_at_once, t_search, per_key, per_bytes,
+            rss), resent
 
 
 def run_less(book, chapter, count):
@@ -405,17 +419,19 @@ def run_less(book, chapter, count):
     s.settle()
     s.send_until(b"g", row_starts(0, "Line 000001 "))
     per_key, per_bytes = down_arrows(s, 1)
+    t_end_at_once = end_at_once(s, b"g", b"G", count)
     rss = s.peak_rss_kib()
     resent = s.resent
     s.close([(b"q", None)])
     # less shows the chapter as it starts: its start is also its opening.
-    return (t_start, t_start, t_end, t_search, per_key, per_bytes, rss), resent
+    return (t_start, t_start, t_end, t_end_at_once, t_search, per_key, per_bytes, rss), resent
 
 
 MEASURES = [
     ("start to first page (ms)", 1000.0, "{:.1f}"),
     ("  folio: Enter in the menu to first page", 1000.0, "{:.1f}"),
     ("End until the last line shows (ms)", 1000.0, "{:.1f}"),
+    ("  End at once after Home (ms)", 1000.0, "{:.1f}"),
     ("search, last line (ms)", 1000.0, "{:.1f}"),
     ("Down key to its page, median (ms)", 1.0, "{:.2f}"),
     ("Down key, bytes written per key", 1.0, "{:.1f}"),

@@ -78,7 +78,8 @@ def run_folio(binary, book):
     s.wait_for(lambda x: "QUIT" in x.text())
     s.settle()
     s.send_until(b"\r", row_starts(0, FIRST))
-    s.settle()
+    # At once: folio passes up to 64 MiB ahead of its window once a wait has
+    # lasted 20 ms, and the walk is to be timed over the whole chapter.
     t0, t1 = s.send_until(key("kend", s), last_line, limit=600, resend_after=None)
     t_end = t1 - t0
     s.settle()
