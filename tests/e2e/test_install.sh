@@ -135,8 +135,7 @@ want:
 $want"
 depends=$(dpkg-deb -f "${debs[0]}" Depends)
 grep -q "libncursesw6" <<<"$depends" || e2e_fail "the package does not depend on ncurses: $depends"
-if ldd "$BUILD_DIR/folio" | grep -q libasound; then
-  grep -q "libasound2" <<<"$depends" || e2e_fail "the package does not depend on ALSA: $depends"
-fi
+recommends=$(dpkg-deb -f "${debs[0]}" Recommends)
+grep -q "libasound2" <<<"$recommends" || e2e_fail "the package does not recommend ALSA: $recommends"
 
 echo "install: all checks passed"
