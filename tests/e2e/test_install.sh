@@ -134,7 +134,11 @@ $contents
 want:
 $want"
 depends=$(dpkg-deb -f "${debs[0]}" Depends)
-grep -q "libncursesw6" <<<"$depends" || e2e_fail "the package does not depend on ncurses: $depends"
+# ncurses is linked in where its archives were installed at build time.
+if ldd "$BUILD_DIR/folio" | grep -q libncursesw; then
+  grep -q "libncursesw6" <<<"$depends" || e2e_fail "the package does not depend on ncurses: $depends"
+fi
+grep -q "libc6" <<<"$depends" || e2e_fail "the package does not depend on the C library: $depends"
 recommends=$(dpkg-deb -f "${debs[0]}" Recommends)
 grep -q "libasound2" <<<"$recommends" || e2e_fail "the package does not recommend ALSA: $recommends"
 
