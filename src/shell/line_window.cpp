@@ -1,7 +1,9 @@
 // The chapter's 400-line window: filling it from the start of the chapter,
 // sliding it 300 lines forward or back, the early first page and the loading
 // and status lines on row 25. The back shift finds its start through a small
-// table of remembered file positions instead of rereading the chapter.
+// table of remembered file positions instead of rereading the chapter, and
+// while the reader waits the chapter beyond the window is passed ahead, so
+// that End need not read it then.
 #include "shell/line_window.h"
 
 #include <algorithm>
