@@ -2,6 +2,8 @@
 // and the choice between it and the AVX2 copy.
 #include "platform/plain_run_scan.h"
 
+#include "platform/processor.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -34,12 +36,28 @@ __attribute__((always_inline)) inline BlockBits BitsOf64(const std::uint8_t* p) 
   return b;
 }
 
-// Where the processor counts bits itself, a copy of the baseline scan uses it.
-__attribute__((target_clones("popcnt", "default"))) RunScan BaselineScan(const std::uint8_t* data,
-                                                                         std::size_t end,
-                                                                         std::uint64_t count,
-                                                                         RunScan r) {
+__attribute__((always_inline)) inline RunScan BaselineBody(const std::uint8_t* data,
+                                                           std::size_t end, std::uint64_t count,
+                                                           RunScan r) {
   return ScanWith(data, end, count, r, [](const std::uint8_t* p) { return BitsOf64(p); });
+}
+
+// Where the processor counts bits itself, a copy of the baseline scan uses it.
+__attribute__((target("popcnt"))) RunScan BaselineScanCountingBits(const std::uint8_t* data,
+                                                                   std::size_t end,
+                                                                   std::uint64_t count, RunScan r) {
+  return BaselineBody(data, end, count, r);
+}
+
+RunScan BaselineScanPlain(const std::uint8_t* data, std::size_t end, std::uint64_t count,
+                          RunScan r) {
+  return BaselineBody(data, end, count, r);
+}
+
+RunScan BaselineScan(const std::uint8_t* data, std::size_t end, std::uint64_t count, RunScan r) {
+  static const bool countsBits = ProcessorCountsBits();
+  return countsBits ? BaselineScanCountingBits(data, end, count, r)
+                    : BaselineScanPlain(data, end, count, r);
 }
 
 }  // namespace
@@ -51,7 +69,7 @@ RunScan ScanPlainRunBaseline(const std::uint8_t* data, std::size_t end, std::uin
 
 bool HaveAvx2Scan() {
 #if defined(FOLIO_HAVE_AVX2_SCAN)
-  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  static const bool avx2 = ProcessorHasAvx2() && ProcessorCountsBits();
   return avx2;
 #else
   return false;

@@ -13,6 +13,7 @@
 
 #include "platform/dos.h"
 #include "platform/plain_run_scan.h"
+#include "platform/processor.h"
 #include "platform/utf8.h"
 
 #if defined(__SSE2__)
@@ -411,14 +412,15 @@ void SkipLine(TextFile& f) {
   if (ReadyToRead(f)) ScanLine(f, 0, f.buffer->kept, nullptr);
 }
 
+namespace {
+
 // As many SkipLine calls, without keeping anything of the lines. Where 64
 // bytes are in the buffer and hold no Ctrl-Z, their line ends are counted at
 // once (a CR, or an LF not right after one); a block that ends in a CR, and
 // the block where the count runs out, go a line at a time. At a Ctrl-Z or
 // the physical end the rest of the skips would change nothing.
-// Where the processor counts bits itself, a copy of the skip uses it.
-__attribute__((target_clones("popcnt", "default"))) std::uint64_t SkipLines(TextFile& f,
-                                                                            std::uint64_t count) {
+__attribute__((always_inline)) inline std::uint64_t SkipLinesBody(TextFile& f,
+                                                                  std::uint64_t count) {
   if (!ReadyToRead(f)) return 0;
   TextFile::Buffer& b = *f.buffer;
   const std::uint64_t wanted = count;
@@ -439,6 +441,23 @@ __attribute__((target_clones("popcnt", "default"))) std::uint64_t SkipLines(Text
     --count;
   }
   return wanted;
+}
+
+// Where the processor counts bits itself, a copy of the skip uses it.
+__attribute__((target("popcnt"))) std::uint64_t SkipLinesCountingBits(TextFile& f,
+                                                                      std::uint64_t count) {
+  return SkipLinesBody(f, count);
+}
+
+std::uint64_t SkipLinesPlain(TextFile& f, std::uint64_t count) {
+  return SkipLinesBody(f, count);
+}
+
+}  // namespace
+
+std::uint64_t SkipLines(TextFile& f, std::uint64_t count) {
+  static const bool countsBits = ProcessorCountsBits();
+  return countsBits ? SkipLinesCountingBits(f, count) : SkipLinesPlain(f, count);
 }
 
 bool AtEof(TextFile& f) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/processor.h"
+
 namespace {
 
 using platform::RunScan;
@@ -81,6 +83,22 @@ TEST(PlainRunScan, BothCopiesAgreeWithTheModel) {
     ASSERT_TRUE(Same(avx2, want)) << "round " << round << ": AVX2 " << Shown(avx2) << ", model "
                                   << Shown(want);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The copies are chosen by what the C library found out about the processor;
+// the compiler's own checks ask the processor, and must agree.
+TEST(PlainRunScan, TheProcessorIsReadAsTheCompilerReadsIt) {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  EXPECT_EQ(platform::ProcessorCountsBits(), __builtin_cpu_supports("popcnt") != 0);
+  EXPECT_EQ(platform::ProcessorHasAvx2(), __builtin_cpu_supports("avx2") != 0);
+#else
+  GTEST_SKIP() << "only x86-64 has the faster copies";
+#endif
 }
 
 }  // namespace
