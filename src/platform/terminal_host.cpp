@@ -73,27 +73,26 @@ std::string ShownName(const char* name) {
   return shown;
 }
 
-// Refuses terminals that cannot address the cursor, before anything is
-// written to them.
-bool CheckTerminal(std::string& error) {
+// The terminal's name, or a refusal when TERM is not set.
+bool TerminalNamed(std::string& error) {
   const char* name = std::getenv("TERM");
-  if (name == nullptr || *name == '\0') {
-    error = "TERM is not set; folio needs a full-screen terminal";
-    return false;
-  }
-  const std::string term = ShownName(name);
-  int status = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
+  if (name != nullptr && *name != '\0') return true;
+  error = "TERM is not set; folio needs a full-screen terminal";
+  return false;
+}
+
+// Refuses a terminal type ncurses did not find, or one that cannot address
+// the cursor; ncurses has written nothing to it yet.
+bool TerminalUsable(SCREEN* screen, std::string& error) {
+  const std::string term = ShownName(std::getenv("TERM"));
+  if (screen == nullptr) {
     error = "unknown terminal type \"" + term + "\"";
     return false;
   }
-  const bool addressable = Usable(tigetstr(const_cast<char*>("cup")));
-  del_curterm(cur_term);
-  if (!addressable) {
-    error =
-        "the terminal \"" + term + "\" cannot move the cursor; folio needs a full-screen terminal";
-  }
-  return addressable;
+  if (Usable(tigetstr(const_cast<char*>("cup")))) return true;
+  error =
+      "the terminal \"" + term + "\" cannot move the cursor; folio needs a full-screen terminal";
+  return false;
 }
 
 std::uint64_t MonotonicMs() {
@@ -146,19 +145,22 @@ bool TerminalHost::Start(std::string& error) {
     return false;
   }
   ChooseLocale();
-  if (!CheckTerminal(error)) return false;
+  if (!TerminalNamed(error)) return false;
   termios shellModes{};
   ::tcgetattr(STDIN_FILENO, &shellModes);
   if (!InstallSignalHandlers()) {
     error = "cannot set up signal handling";
     return false;
   }
+  // The terminal description is read once, by newterm, and checked there.
   screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) {
-    error = "cannot start the terminal";
+  if (screen_ != nullptr) set_term(screen_);
+  if (!TerminalUsable(screen_, error)) {
+    if (screen_ != nullptr) delscreen(screen_);
+    screen_ = nullptr;
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes);
     return false;
   }
-  set_term(screen_);
   // Until it has once left its screen mode and come back, ncurses writes each
   // row of an update on its own; one round before anything is drawn makes
   // every later update a single write.
