@@ -95,7 +95,8 @@ void StepBackTo(TextFile& f, std::uint64_t position);
 void CloseFile(TextFile& f);
 
 // What tells one state of an open file from another: which file it is, its
-// size and the times of its last change. Equal stamps, same contents.
+// size and the times of its last change; equal stamps are taken as the same
+// contents.
 struct FileStamp {
   std::uint64_t device = 0, inode = 0, size = 0;
   std::int64_t modified = 0, changed = 0;  // nanoseconds
