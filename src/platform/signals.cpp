@@ -28,6 +28,9 @@ termios restoreModes{};
 bool haveRestoreModes = false;
 char mouseOn[64], mouseOff[64];
 std::size_t mouseOnLength = 0, mouseOffLength = 0;
+char stopBytes[64];
+std::size_t stopLength = 0;
+volatile sig_atomic_t continued = 0;
 
 struct sigaction previousStop {};
 struct sigaction savedInt {
@@ -86,6 +89,7 @@ void OnStop(int signo) {
   const int saved = errno;
   const bool tracking = mouseActive != 0;
   if (tracking) WriteAll(mouseOff, mouseOffLength);
+  WriteAll(stopBytes, stopLength);
   if (previousStop.sa_handler != SIG_DFL && previousStop.sa_handler != SIG_IGN) {
     previousStop.sa_handler(signo);
   } else {
@@ -94,6 +98,8 @@ void OnStop(int signo) {
     ::signal(SIGTSTP, OnStop);
   }
   if (tracking) WriteAll(mouseOn, mouseOnLength);
+  continued = 1;
+  Wake();
   errno = saved;
 }
 
@@ -140,6 +146,16 @@ void SetEmergencyRestore(const std::string& bytes, const termios& modes) {
 void SetMouseSwitches(const std::string& on, const std::string& off) {
   CopyInto(mouseOn, sizeof mouseOn, mouseOnLength, on);
   CopyInto(mouseOff, sizeof mouseOff, mouseOffLength, off);
+}
+
+void SetStopBytes(const std::string& bytes) {
+  CopyInto(stopBytes, sizeof stopBytes, stopLength, bytes);
+}
+
+bool TakeContinued() {
+  if (continued == 0) return false;
+  continued = 0;
+  return true;
 }
 
 void SetMouseTrackingActive(bool active) {

@@ -25,6 +25,11 @@ void WrapStopHandler();
 void SetEmergencyRestore(const std::string& bytes, const termios& modes);
 // The mouse tracking switches that the stop handling writes.
 void SetMouseSwitches(const std::string& on, const std::string& off);
+// What the stop handling writes before the library's own (the terminal's
+// normal attributes and scroll region), and whether the process has been
+// continued since the last call: the screen is then to be drawn again.
+void SetStopBytes(const std::string& bytes);
+bool TakeContinued();
 void SetMouseTrackingActive(bool active);
 
 // Readable while a signal waits to be acted on.

@@ -167,8 +167,9 @@ bool TerminalHost::Start(std::string& error) {
   endwin();
   doupdate();
   TakeTerminal();
-  SetEmergencyRestore(MouseTrackingOff() + Capability("sgr0") + Capability("rmkx") +
-                          Capability("cnorm") + Capability("rmcup"),
+  SetStopBytes(ScreenReleaseBytes());
+  SetEmergencyRestore(MouseTrackingOff() + ScreenReleaseBytes() + Capability("sgr0") +
+                          Capability("rmkx") + Capability("cnorm") + Capability("rmcup"),
                       shellModes);
   WrapStopHandler();
   speaker_ = Speaker::Open();
@@ -203,6 +204,7 @@ void TerminalHost::Restore() {
   }
   if (!terminalHeld_) return;
   MouseTracking(false);
+  ReleaseScreen();
   curs_set(1);
   endwin();
   terminalHeld_ = false;
@@ -216,6 +218,8 @@ void TerminalHost::AttendToSignals() {
     Restore();
     DieOfSignal(request != 0 ? request : SIGHUP);
   }
+  // Continued after a stop: ncurses has drawn its own idea of the screen.
+  if (TakeContinued() && haveShown_) RepaintScreen(shown_, depth_);
   if (TakeResize() || input_.resized) {
     input_.resized = false;
     winsize size{};
@@ -314,6 +318,7 @@ bool TerminalHost::PrinterEnd(std::string& reason) {
 int TerminalHost::RunProgram(const std::string& path, const std::string& tail) {
   AttendToSignals();
   MouseTracking(false);
+  ReleaseScreen();
   def_prog_mode();
   endwin();
   const int rc = RunChildProgram(path, tail);

@@ -3,13 +3,18 @@
 #include "platform/terminal_screen.h"
 
 #include <curses.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/screen_writer.h"
 
 namespace platform {
 namespace {
@@ -103,6 +108,84 @@ void ShowCursor(int visibility) {
   cursorShown = visibility;
 }
 
+// On an ANSI terminal of 16 colours the screen is written by the program's
+// own writer; ncurses' update, which compares, hashes and costs every line
+// and move, took most of the time of a key. Everything else stays ncurses'.
+std::optional<ScreenWriter> writer;
+bool writerDrew = false;  // the terminal shows what the writer last wrote
+
+std::string Format(const char* name, int a, int b = 0) {
+  const char* cap = tigetstr(const_cast<char*>(name));
+  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return "";
+  const char* text = tiparm(cap, a, b);
+  return text != nullptr ? text : "";
+}
+
+std::string Plain(const char* name) {
+  const char* cap = tigetstr(const_cast<char*>(name));
+  return cap == nullptr || cap == reinterpret_cast<char*>(-1) ? "" : cap;
+}
+
+// The terminal must take the writer's fixed controls as its own description
+// has them, and wait at the last column instead of wrapping at once.
+bool TakesWriterControls() {
+  return tigetflag(const_cast<char*>("am")) == 1 && tigetflag(const_cast<char*>("xenl")) == 1 &&
+         Format("cup", 4, 7) == "\x1b[5;8H" && Format("csr", 0, 23) == "\x1b[1;24r" &&
+         Plain("el") == "\x1b[K" && Plain("ind") == "\n" && Plain("ri") == "\x1bM" &&
+         (Plain("clear") == "\x1b[H\x1b[2J" || Plain("clear") == "\x1b[H\x1b[J") &&
+         !Plain("sgr0").empty();
+}
+
+void StartWriter(ColorDepth depth) {
+  writer.reset();
+  writerDrew = false;
+  if (depth != ColorDepth::Sixteen || !TakesWriterControls()) return;
+  WriterControls c;
+  c.reset = Plain("sgr0");
+  c.blink = Plain("blink");
+  for (int n = 0; n < 16; ++n) c.fore[n] = Format("setaf", n);
+  for (int n = 0; n < 8; ++n) c.back[n] = Format("setab", n);
+  for (const std::string& colour : c.fore)
+    if (colour.empty()) return;
+  for (const std::string& colour : c.back)
+    if (colour.empty()) return;
+  c.eraseKeepsBackground = tigetflag(const_cast<char*>("bce")) == 1;
+  std::mbstate_t state{};
+  for (int b = 0; b < 256; ++b) {
+    char bytes[MB_LEN_MAX];
+    const std::size_t n = std::wcrtomb(bytes, Glyphs()[b], &state);
+    c.glyphs[b] = n == static_cast<std::size_t>(-1) ? "?" : std::string(bytes, n);
+  }
+  c.glyphs[0] = " ";
+  writer.emplace(c);
+}
+
+void WriteOut(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void WriterPaint(const ShownScreen& screen) {
+  if (!writerDrew) writer->Forget();
+  writerDrew = true;
+  // ncurses draws stdscr itself when it is touched, as a new or resized one
+  // is, at its next look at the keys; it never holds anything here.
+  untouchwin(stdscr);
+  writer->EraseRowEnds(COLS == kScreenColumns);
+  const bool onScreen = screen.cursorColumn >= 0 && screen.cursorColumn < kScreenColumns &&
+                        screen.cursorRow >= 0 && screen.cursorRow < kScreenRows;
+  std::string out;
+  writer->Update(screen.cells.data(), onScreen ? screen.cursorRow : -1,
+                 onScreen ? screen.cursorColumn : -1, out);
+  WriteOut(out);
+  ShowCursor(onScreen ? 1 : 0);
+}
+
 void InitPairs(ColorDepth depth) {
   const int foregrounds = depth == ColorDepth::Sixteen ? 16 : 8;
   for (int bg = 0; bg < 8; ++bg) {
@@ -127,11 +210,35 @@ ColorDepth StartTerminalColors() {
   // own: the reset ncurses sends after every update is then shorter.
   if (depth == ColorDepth::Sixteen) use_default_colors();
   if (depth != ColorDepth::None) InitPairs(depth);
+  StartWriter(depth);
   return depth;
+}
+
+void ReleaseScreen() {
+  if (!writerDrew) return;
+  std::string out;
+  writer->Release(out);
+  WriteOut(out);
+  writerDrew = false;
+}
+
+std::string ScreenReleaseBytes() {
+  if (!writer) return "";
+  return Plain("sgr0") + "\x1b[1;25r";
 }
 
 void PaintScreen(const ShownScreen& screen, ColorDepth depth) {
   const bool fits = LINES >= kScreenRows && COLS >= kScreenColumns;
+  if (writer && fits) {
+    WriterPaint(screen);
+    return;
+  }
+  if (writerDrew) {  // the terminal has become too small: ncurses draws it again
+    ReleaseScreen();
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    paintedValid = false;
+  }
   const int rows = fits ? kScreenRows : std::min(kScreenRows, LINES - 1);
   const int columns = std::min(kScreenColumns, COLS);
   for (int r = 0; r < rows; ++r) {
@@ -155,11 +262,21 @@ void PaintScreen(const ShownScreen& screen, ColorDepth depth) {
   doupdate();
 }
 
+// With the writer, ncurses still takes the terminal back first (after a
+// program run it enters its screen mode again), with a blank screen that
+// leaves nothing of its own to draw later.
 void RepaintScreen(const ShownScreen& screen, ColorDepth depth) {
   werase(stdscr);
   clearok(curscr, TRUE);
   cursorShown = -1;
   paintedValid = false;
+  const bool fits = LINES >= kScreenRows && COLS >= kScreenColumns;
+  if (writer && fits) {
+    if (writerDrew) ReleaseScreen();
+    wnoutrefresh(stdscr);
+    doupdate();
+    writerDrew = false;
+  }
   PaintScreen(screen, depth);
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/screen_style.h"
@@ -26,5 +27,11 @@ ColorDepth StartTerminalColors();
 void PaintScreen(const ShownScreen& screen, ColorDepth depth);
 // The same after the terminal's contents were lost or its size changed.
 void RepaintScreen(const ShownScreen& screen, ColorDepth depth);
+// Before ncurses gives the terminal up: its normal attributes and scroll
+// region back. The next paint draws everything.
+void ReleaseScreen();
+// The same as bytes to write from a signal handler; empty where ncurses
+// draws the screen itself.
+std::string ScreenReleaseBytes();
 
 }  // namespace platform
