@@ -112,6 +112,7 @@ void ShowCursor(int visibility) {
 // own writer; ncurses' update, which compares, hashes and costs every line
 // and move, took most of the time of a key. Everything else stays ncurses'.
 std::optional<ScreenWriter> writer;
+bool pairsMade = false;
 bool writerDrew = false;  // the terminal shows what the writer last wrote
 
 std::string Format(const char* name, int a, int b = 0) {
@@ -209,7 +210,7 @@ ColorDepth StartTerminalColors() {
   // No cell uses pair 0 with sixteen colours, so it can be the terminal's
   // own: the reset ncurses sends after every update is then shorter.
   if (depth == ColorDepth::Sixteen) use_default_colors();
-  if (depth != ColorDepth::None) InitPairs(depth);
+  pairsMade = false;
   StartWriter(depth);
   return depth;
 }
@@ -233,6 +234,10 @@ void PaintScreen(const ShownScreen& screen, ColorDepth depth) {
     WriterPaint(screen);
     return;
   }
+  // The colour pairs are made only where ncurses draws: setting up all of
+  // them took a tenth of a millisecond of the start.
+  if (!pairsMade && depth != ColorDepth::None) InitPairs(depth);
+  pairsMade = true;
   if (writerDrew) {  // the terminal has become too small: ncurses draws it again
     ReleaseScreen();
     werase(stdscr);
