@@ -41,16 +41,6 @@ std::string Capability(const char* name) {
   return Usable(value) ? value : "";
 }
 
-void WriteTerminal(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
-
 // Only the character set is taken from the environment: it is all the
 // program shows text by, and the other categories cost a file each to load.
 // An unset locale means ASCII, in which the screen's glyphs cannot be shown;
@@ -193,7 +183,7 @@ void TerminalHost::TakeTerminal() {
 
 void TerminalHost::MouseTracking(bool on) {
   if (!input_.mouse) return;
-  WriteTerminal(on ? MouseTrackingOn() : MouseTrackingOff());
+  WriteToTerminal(on ? MouseTrackingOn() : MouseTrackingOff());
   SetMouseTrackingActive(on);
 }
 

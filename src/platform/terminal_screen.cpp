@@ -161,16 +161,6 @@ void StartWriter(ColorDepth depth) {
   writer.emplace(c);
 }
 
-void WriteOut(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
-
 void WriterPaint(const ShownScreen& screen) {
   if (!writerDrew) writer->Forget();
   writerDrew = true;
@@ -183,7 +173,7 @@ void WriterPaint(const ShownScreen& screen) {
   std::string out;
   writer->Update(screen.cells.data(), onScreen ? screen.cursorRow : -1,
                  onScreen ? screen.cursorColumn : -1, out);
-  WriteOut(out);
+  WriteToTerminal(out);
   ShowCursor(onScreen ? 1 : 0);
 }
 
@@ -215,11 +205,21 @@ ColorDepth StartTerminalColors() {
   return depth;
 }
 
+void WriteToTerminal(std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
 void ReleaseScreen() {
   if (!writerDrew) return;
   std::string out;
   writer->Release(out);
-  WriteOut(out);
+  WriteToTerminal(out);
   writerDrew = false;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/screen_style.h"
@@ -27,6 +28,8 @@ ColorDepth StartTerminalColors();
 void PaintScreen(const ShownScreen& screen, ColorDepth depth);
 // The same after the terminal's contents were lost or its size changed.
 void RepaintScreen(const ShownScreen& screen, ColorDepth depth);
+// Writes bytes to the terminal straight away, past the library.
+void WriteToTerminal(std::string_view bytes);
 // Before ncurses gives the terminal up: its normal attributes and scroll
 // region back. The next paint draws everything.
 void ReleaseScreen();

@@ -126,6 +126,33 @@ class PassWholeShifts : public WindowOnChapter, public ::testing::WithParamInter
     HostTest::SetUp();
     Start(GetParam().text, GetParam().anchorLimit);
   }
+  // The pass, the window after it and after the shift that follows (with
+  // the starts remembered by then: the pass may have read on into that shift
+  // and noted one), and after four back shifts through those starts.
+  struct Outcome {
+    std::int64_t passed;
+    Snapshot afterPass, afterNext;
+    int startsAfterNext;
+    Snapshot afterBack;
+    bool operator==(const Outcome&) const = default;
+    friend void PrintTo(const Outcome& o, std::ostream* os) {
+      *os << o.passed << " shifts passed, then ";
+      PrintTo(o.afterPass, os);
+      *os << ", after the next shift (" << o.startsAfterNext << " starts) ";
+      PrintTo(o.afterNext, os);
+      *os << ", after four back shifts ";
+      PrintTo(o.afterBack, os);
+    }
+  };
+  static Outcome PassAndShifts() {
+    Outcome o{Pass(), Take(), {}, 0, {}};
+    Forward();
+    o.afterNext = Take();
+    o.startsAfterNext = shell::RememberedLineStarts();
+    for (int i = 0; i < 4; ++i) Back();
+    o.afterBack = Take();
+    return o;
+  }
   static std::int64_t Pass() {
     LineWindow.current = 376;
     const char* refuse = GetParam().refuse;
@@ -139,15 +166,7 @@ class PassWholeShifts : public WindowOnChapter, public ::testing::WithParamInter
 TEST_P(PassWholeShifts, EqualAsManyShiftsOneAtATime) {
   const PassCase& c = GetParam();
   Load(c.ops);
-  const std::int64_t passed = Pass();
-  const Snapshot afterPass = Take();
-  Forward();
-  const Snapshot afterNext = Take();
-  // The pass may have read on into the next shift and noted a start there.
-  const int startsAfterNext = shell::RememberedLineStarts();
-  // The way back, through the starts the pass remembered.
-  for (int i = 0; i < 4; ++i) Back();
-  const Snapshot afterBack = Take();
+  const auto [passed, afterPass, afterNext, startsAfterNext, afterBack] = PassAndShifts();
 
   Load(c.ops);
   for (std::int64_t i = 0; i < passed; ++i) Forward();
@@ -193,29 +212,16 @@ TEST_P(PassWholeShifts, TheSameAfterTheLookAhead) {
   const PassCase& c = GetParam();
   Load(c.ops);
   shell::StopLookAhead();
-  const std::int64_t passed = Pass();
-  const Snapshot afterPass = Take();
-  Forward();
-  const Snapshot afterNext = Take();
-  const int startsAfterNext = shell::RememberedLineStarts();
-  for (int i = 0; i < 4; ++i) Back();
-  const Snapshot afterBack = Take();
-
+  const Outcome without = PassAndShifts();
   for (const int steps : {1, 1 << 20}) {
     SCOPED_TRACE(steps == 1 ? "one step of the look-ahead" : "the whole look-ahead");
     Load(c.ops);
     for (int i = 0; i < steps && platform::RunIdleWork(); ++i) {
     }
-    EXPECT_EQ(Pass(), passed);
-    EXPECT_EQ(Take(), afterPass);
-    Forward();
-    EXPECT_EQ(Take(), afterNext);
+    Outcome with = PassAndShifts();
     // A phrase scan stops early; the look-ahead may have remembered more.
-    if (c.refuse == nullptr) {
-      EXPECT_EQ(shell::RememberedLineStarts(), startsAfterNext);
-    }
-    for (int i = 0; i < 4; ++i) Back();
-    EXPECT_EQ(Take(), afterBack);
+    if (c.refuse != nullptr) with.startsAfterNext = without.startsAfterNext;
+    EXPECT_EQ(with, without);
   }
 }
 
