@@ -14,7 +14,7 @@ constexpr std::string_view kClear = "\x1b[H\x1b[2J";
 constexpr std::string_view kPageRegion = "\x1b[1;24r";
 constexpr std::string_view kWholeRegion = "\x1b[1;25r";
 constexpr std::string_view kEraseLine = "\x1b[K";
-constexpr std::string_view kScrollUp = "\n";  // at the region's bottom line
+constexpr std::string_view kScrollUp = "\n";       // at the region's bottom line
 constexpr std::string_view kScrollDown = "\x1bM";  // at its top line
 
 const std::uint8_t* Row(const std::uint8_t* cells, int row) {
@@ -149,9 +149,12 @@ void ScreenWriter::Update(const std::uint8_t* cells, int cursorRow, int cursorCo
   }
 }
 
+std::string ScreenWriter::ReleaseBytes() const {
+  return reset_ + std::string(kWholeRegion);
+}
+
 void ScreenWriter::Release(std::string& out) {
-  out += reset_;
-  out += kWholeRegion;
+  out += ReleaseBytes();
   Forget();
 }
 

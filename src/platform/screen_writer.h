@@ -42,6 +42,8 @@ class ScreenWriter {
   // Appends what gives the terminal back in its normal state (attributes,
   // scroll region), and forgets.
   void Release(std::string& out);
+  // Those bytes, for a signal handler to write.
+  std::string ReleaseBytes() const;
 
  private:
   static constexpr int kPageRows = kScreenRows - 1;

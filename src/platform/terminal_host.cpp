@@ -32,15 +32,6 @@ namespace {
 constexpr int kPointerWaitMs = 30;  // a pointer reading with nothing new waits this long
 constexpr std::uint8_t kMonochromeMode = 7;
 
-bool Usable(const char* capability) {
-  return capability != nullptr && capability != reinterpret_cast<char*>(-1);
-}
-
-std::string Capability(const char* name) {
-  const char* value = tigetstr(const_cast<char*>(name));
-  return Usable(value) ? value : "";
-}
-
 // Only the character set is taken from the environment: it is all the
 // program shows text by, and the other categories cost a file each to load.
 // An unset locale means ASCII, in which the screen's glyphs cannot be shown;
@@ -79,7 +70,7 @@ bool TerminalUsable(SCREEN* screen, std::string& error) {
     error = "unknown terminal type \"" + term + "\"";
     return false;
   }
-  if (Usable(tigetstr(const_cast<char*>("cup")))) return true;
+  if (!TerminalCapability("cup").empty()) return true;
   error =
       "the terminal \"" + term + "\" cannot move the cursor; folio needs a full-screen terminal";
   return false;
@@ -158,8 +149,9 @@ bool TerminalHost::Start(std::string& error) {
   doupdate();
   TakeTerminal();
   SetStopBytes(ScreenReleaseBytes());
-  SetEmergencyRestore(MouseTrackingOff() + ScreenReleaseBytes() + Capability("sgr0") +
-                          Capability("rmkx") + Capability("cnorm") + Capability("rmcup"),
+  SetEmergencyRestore(MouseTrackingOff() + ScreenReleaseBytes() + TerminalCapability("sgr0") +
+                          TerminalCapability("rmkx") + TerminalCapability("cnorm") +
+                          TerminalCapability("rmcup"),
                       shellModes);
   WrapStopHandler();
   speaker_ = Speaker::Open();

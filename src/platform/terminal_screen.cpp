@@ -116,15 +116,9 @@ bool pairsMade = false;
 bool writerDrew = false;  // the terminal shows what the writer last wrote
 
 std::string Format(const char* name, int a, int b = 0) {
-  const char* cap = tigetstr(const_cast<char*>(name));
-  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return "";
-  const char* text = tiparm(cap, a, b);
+  const std::string cap = TerminalCapability(name);
+  const char* text = cap.empty() ? nullptr : tiparm(cap.c_str(), a, b);
   return text != nullptr ? text : "";
-}
-
-std::string Plain(const char* name) {
-  const char* cap = tigetstr(const_cast<char*>(name));
-  return cap == nullptr || cap == reinterpret_cast<char*>(-1) ? "" : cap;
 }
 
 // The terminal must take the writer's fixed controls as its own description
@@ -132,9 +126,11 @@ std::string Plain(const char* name) {
 bool TakesWriterControls() {
   return tigetflag(const_cast<char*>("am")) == 1 && tigetflag(const_cast<char*>("xenl")) == 1 &&
          Format("cup", 4, 7) == "\x1b[5;8H" && Format("csr", 0, 23) == "\x1b[1;24r" &&
-         Plain("el") == "\x1b[K" && Plain("ind") == "\n" && Plain("ri") == "\x1bM" &&
-         (Plain("clear") == "\x1b[H\x1b[2J" || Plain("clear") == "\x1b[H\x1b[J") &&
-         !Plain("sgr0").empty();
+         TerminalCapability("el") == "\x1b[K" && TerminalCapability("ind") == "\n" &&
+         TerminalCapability("ri") == "\x1bM" &&
+         (TerminalCapability("clear") == "\x1b[H\x1b[2J" ||
+          TerminalCapability("clear") == "\x1b[H\x1b[J") &&
+         !TerminalCapability("sgr0").empty();
 }
 
 void StartWriter(ColorDepth depth) {
@@ -142,8 +138,8 @@ void StartWriter(ColorDepth depth) {
   writerDrew = false;
   if (depth != ColorDepth::Sixteen || !TakesWriterControls()) return;
   WriterControls c;
-  c.reset = Plain("sgr0");
-  c.blink = Plain("blink");
+  c.reset = TerminalCapability("sgr0");
+  c.blink = TerminalCapability("blink");
   for (int n = 0; n < 16; ++n) c.fore[n] = Format("setaf", n);
   for (int n = 0; n < 8; ++n) c.back[n] = Format("setab", n);
   for (const std::string& colour : c.fore)
@@ -189,6 +185,11 @@ void InitPairs(ColorDepth depth) {
 
 }  // namespace
 
+std::string TerminalCapability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  return value == nullptr || value == reinterpret_cast<char*>(-1) ? "" : value;
+}
+
 ColorDepth StartTerminalColors() {
   if (!has_colors() || start_color() == ERR) return ColorDepth::None;
   ColorDepth depth = ColorDepth::None;
@@ -224,8 +225,7 @@ void ReleaseScreen() {
 }
 
 std::string ScreenReleaseBytes() {
-  if (!writer) return "";
-  return Plain("sgr0") + "\x1b[1;25r";
+  return writer ? writer->ReleaseBytes() : "";
 }
 
 void PaintScreen(const ShownScreen& screen, ColorDepth depth) {

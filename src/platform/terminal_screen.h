@@ -20,6 +20,9 @@ struct ShownScreen {
   int cursorRow = -1;
 };
 
+// A string of the terminal's description; empty where it has none.
+std::string TerminalCapability(const char* name);
+
 // Starts colours on the terminal and returns what it can show.
 ColorDepth StartTerminalColors();
 

@@ -246,8 +246,8 @@ bool LookAheadStep() {
   return more;
 }
 
+// Called by LoadChapterStart, which has stopped the one before.
 void BeginLookAhead() {
-  StopStepping();
   LookAheadRecord& a = Ahead;
   a.valid = platform::StampOf(ChapterFile, a.stamp);
   if (!a.valid) return;
