@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "platform/screen_style.h"
 
@@ -29,23 +30,21 @@ void AppendMove(int row, int column, std::string& out) {
   out.append(text, static_cast<std::size_t>(n));
 }
 
-ScreenWriter::ScreenWriter(const WriterControls& controls)
-    : glyphs_(controls.glyphs),
-      reset_(controls.reset),
-      eraseKeepsBackground_(controls.eraseKeepsBackground),
-      eraseRowEnds_(controls.eraseKeepsBackground) {
-  for (int a = 0; a < 256; ++a) {
-    std::string& look = looks_[a];
-    look = controls.reset;
-    if (a & 0x80) look += controls.blink;
-    look += controls.fore[TerminalColor(a & 0x0F)];
-    look += controls.back[TerminalColor((a >> 4) & 0x07) & 7];
-  }
-}
+ScreenWriter::ScreenWriter(WriterControls controls)
+    : controls_(std::move(controls)),
+      eraseKeepsBackground_(controls_.eraseKeepsBackground),
+      eraseRowEnds_(controls_.eraseKeepsBackground) {}
 
 void ScreenWriter::Look(std::uint8_t attribute, std::string& out) {
   if (look_ == attribute) return;
-  out += looks_[attribute];
+  std::string& look = looks_[attribute];
+  if (look.empty()) {
+    look = controls_.reset;
+    if (attribute & 0x80) look += controls_.blink;
+    look += controls_.fore[TerminalColor(attribute & 0x0F)];
+    look += controls_.back[TerminalColor((attribute >> 4) & 0x07) & 7];
+  }
+  out += look;
   look_ = attribute;
 }
 
@@ -62,12 +61,12 @@ void ScreenWriter::DrawSpan(const std::uint8_t* cells, int row, int from, int to
   int last = to;
   if (eraseRowEnds_ && to == kScreenColumns - 1) {
     const std::uint8_t tailLook = r[2 * to + 1];
-    while (last >= from && glyphs_[r[2 * last]] == " " && r[2 * last + 1] == tailLook) --last;
+    while (last >= from && controls_.glyphs[r[2 * last]] == " " && r[2 * last + 1] == tailLook) --last;
   }
   if (atRow_ != row || atColumn_ != from) AppendMove(row, from, out);
   for (int c = from; c <= last; ++c) {
     Look(r[2 * c + 1], out);
-    out += glyphs_[r[2 * c]];
+    out += controls_.glyphs[r[2 * c]];
   }
   if (last < to) {
     Look(r[2 * to + 1], out);
@@ -81,7 +80,7 @@ void ScreenWriter::DrawSpan(const std::uint8_t* cells, int row, int from, int to
 // The terminal's own colours are cleared to, so that any part of it beyond
 // the screen keeps them.
 void ScreenWriter::DrawAll(const std::uint8_t* cells, std::string& out) {
-  out += reset_;
+  out += controls_.reset;
   out += kClear;
   out += kPageRegion;
   look_ = -1;
@@ -150,7 +149,7 @@ void ScreenWriter::Update(const std::uint8_t* cells, int cursorRow, int cursorCo
 }
 
 std::string ScreenWriter::ReleaseBytes() const {
-  return reset_ + std::string(kWholeRegion);
+  return controls_.reset + std::string(kWholeRegion);
 }
 
 void ScreenWriter::Release(std::string& out) {

@@ -24,7 +24,7 @@ struct WriterControls {
 
 class ScreenWriter {
  public:
-  explicit ScreenWriter(const WriterControls& controls);
+  explicit ScreenWriter(WriterControls controls);
 
   // Appends what brings the terminal from the last update (or from anything,
   // after Forget) to `cells`; then the cursor is moved to (row, column) when
@@ -54,9 +54,8 @@ class ScreenWriter {
   void Look(std::uint8_t attribute, std::string& out);
   bool SameRow(const std::uint8_t* cells, int row, int shownRow) const;
 
-  std::array<std::string, 256> looks_;
-  std::array<std::string, 256> glyphs_;
-  std::string reset_;
+  WriterControls controls_;
+  std::array<std::string, 256> looks_;  // each made when first used
   bool eraseKeepsBackground_;
   bool eraseRowEnds_;
   std::array<std::uint8_t, kScreenBytes> shown_{};

@@ -144,9 +144,11 @@ bool TerminalHost::Start(std::string& error) {
   }
   // Until it has once left its screen mode and come back, ncurses writes each
   // row of an update on its own; one round before anything is drawn makes
-  // every later update a single write.
-  endwin();
-  doupdate();
+  // every later update a single write. The writer needs no such round.
+  if (!WriterSuitsTerminal()) {
+    endwin();
+    doupdate();
+  }
   TakeTerminal();
   SetStopBytes(ScreenReleaseBytes());
   SetEmergencyRestore(MouseTrackingOff() + ScreenReleaseBytes() + TerminalCapability("sgr0") +
@@ -168,6 +170,9 @@ void TerminalHost::TakeTerminal() {
   curs_set(0);
   depth_ = StartTerminalColors();
   input_.mouse = SetUpTerminalInput();
+  // The writer draws the first screen whole; ncurses would otherwise clear
+  // it first at its first look at the keys.
+  if (ScreenWriterDraws()) untouchwin(stdscr);
   SetMouseSwitches(MouseTrackingOn(), MouseTrackingOff());
   MouseTracking(true);
   terminalHeld_ = true;
@@ -175,7 +180,11 @@ void TerminalHost::TakeTerminal() {
 
 void TerminalHost::MouseTracking(bool on) {
   if (!input_.mouse) return;
-  WriteToTerminal(on ? MouseTrackingOn() : MouseTrackingOff());
+  if (on) {
+    WriteWithNextUpdate(MouseTrackingOn());
+  } else {
+    WriteToTerminal(MouseTrackingOff());
+  }
   SetMouseTrackingActive(on);
 }
 

@@ -82,9 +82,9 @@ void HandleFunctionKey(TerminalInput& input, wint_t code) {
 }  // namespace
 
 bool SetUpTerminalInput() {
-  keypad(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
   meta(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  keypad(stdscr, TRUE);  // last: it sends at once what the others left waiting
   if (!HasCapability("kmous")) return false;
   // ncurses' own reading of the description's report form goes; ours comes.
   define_key(tigetstr(const_cast<char*>("kmous")), 0);

@@ -12,6 +12,7 @@
 #include <cwchar>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/screen_writer.h"
@@ -114,6 +115,17 @@ void ShowCursor(int visibility) {
 std::optional<ScreenWriter> writer;
 bool pairsMade = false;
 bool writerDrew = false;  // the terminal shows what the writer last wrote
+std::string waitingBytes;  // for the writer's next update
+
+void WriteAll(std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
 
 std::string Format(const char* name, int a, int b = 0) {
   const std::string cap = TerminalCapability(name);
@@ -154,7 +166,7 @@ void StartWriter(ColorDepth depth) {
     c.glyphs[b] = n == static_cast<std::size_t>(-1) ? "?" : std::string(bytes, n);
   }
   c.glyphs[0] = " ";
-  writer.emplace(c);
+  writer.emplace(std::move(c));
 }
 
 void WriterPaint(const ShownScreen& screen) {
@@ -206,13 +218,32 @@ ColorDepth StartTerminalColors() {
   return depth;
 }
 
+bool ScreenWriterDraws() {
+  return writer.has_value();
+}
+
+bool WriterSuitsTerminal() {
+  return has_colors() && tigetnum(const_cast<char*>("colors")) >= 16 &&
+         tigetnum(const_cast<char*>("pairs")) >= PairCount(ColorDepth::Sixteen) &&
+         TakesWriterControls();
+}
+
 void WriteToTerminal(std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
+  if (!waitingBytes.empty()) {
+    std::string all = std::move(waitingBytes);
+    waitingBytes.clear();
+    all += bytes;
+    WriteAll(all);
+    return;
+  }
+  WriteAll(bytes);
+}
+
+void WriteWithNextUpdate(std::string_view bytes) {
+  if (writer) {
+    waitingBytes += bytes;
+  } else {
+    WriteToTerminal(bytes);
   }
 }
 
@@ -263,6 +294,7 @@ void PaintScreen(const ShownScreen& screen, ColorDepth depth) {
     leaveok(stdscr, TRUE);
     ShowCursor(0);
   }
+  WriteToTerminal("");  // what was waiting for an update goes before ncurses' own
   wnoutrefresh(stdscr);
   doupdate();
 }

@@ -26,13 +26,24 @@ std::string TerminalCapability(const char* name);
 // Starts colours on the terminal and returns what it can show.
 ColorDepth StartTerminalColors();
 
+// Whether the program writes the screen itself on this terminal, as decided
+// by StartTerminalColors; elsewhere ncurses draws it.
+bool ScreenWriterDraws();
+// The same foreseen from the terminal's description, before the colours
+// are started.
+bool WriterSuitsTerminal();
+
 // Draws the screen at the terminal's top-left. A terminal smaller than
 // 80 x 25 shows what fits and, on its last row, a notice saying so.
 void PaintScreen(const ShownScreen& screen, ColorDepth depth);
 // The same after the terminal's contents were lost or its size changed.
 void RepaintScreen(const ShownScreen& screen, ColorDepth depth);
-// Writes bytes to the terminal straight away, past the library.
+// Writes bytes to the terminal straight away, past the library, after any
+// that were waiting for the next update.
 void WriteToTerminal(std::string_view bytes);
+// Bytes that can go with the next update where the program writes the screen
+// itself, in the same write; elsewhere they are written at once.
+void WriteWithNextUpdate(std::string_view bytes);
 // Before ncurses gives the terminal up: its normal attributes and scroll
 // region back. The next paint draws everything.
 void ReleaseScreen();
