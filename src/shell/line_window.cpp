@@ -405,6 +405,7 @@ void DrawFirstScreen() {
   }
   platform::Write(LineWindow.slot(kPageRows).view());  // no line end: the window must not scroll
   kit::ParkCursor();
+  platform::PresentScreen();  // on the terminal now, while the rest of the window loads
 }
 
 void ShowLoadingLine() {

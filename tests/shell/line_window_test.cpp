@@ -185,7 +185,18 @@ TEST_P(EarlyFirstPage, IsDrawnOnceTheTwentyFourthLineIsIn) {
   const FirstPageCase& c = GetParam();
   kit::SoundOn = c.soundOn;
   OpenNumbered(c.lines);
+  const int presentsBefore = host.presents;
   shell::LoadChapterStart();
+
+  // The early page reaches the terminal at once, under the loading line.
+  if (c.drawnEarly) {
+    ASSERT_GT(host.presents, presentsBefore);
+    EXPECT_EQ(host.ShownRow(1).substr(0, 7), "Line 1 ");
+    EXPECT_EQ(host.ShownRow(24).substr(0, 8), "Line 24 ");
+    EXPECT_EQ(host.ShownRow(25), kLoadingRow);
+  } else {
+    EXPECT_EQ(host.presents, presentsBefore);
+  }
 
   EXPECT_EQ(host.tones.size(), c.tones);
   if (c.tones > 0) {

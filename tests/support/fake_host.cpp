@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/console.h"
+
 namespace support {
 
 void FakeHost::Key(std::uint8_t byte) { KeyAt(now, byte); }
@@ -33,7 +35,19 @@ void FakeHost::PointerButtons(std::uint64_t atMs, bool left, bool right) {
 
 std::size_t FakeHost::pendingKeys() const { return keyScript_.size(); }
 
-void FakeHost::Present(const platform::ScreenView&) { ++presents; }
+void FakeHost::Present(const platform::ScreenView& screen) {
+  ++presents;
+  shown.assign(screen.cells, screen.cells + platform::kScreenBytes);
+}
+
+std::string FakeHost::ShownRow(int row) const {
+  std::string text;
+  if (shown.empty()) return text;
+  for (int column = 0; column < platform::kScreenColumns; ++column) {
+    text += static_cast<char>(shown[((row - 1) * platform::kScreenColumns + column) * 2]);
+  }
+  return text;
+}
 
 bool FakeHost::NextEventAfterNow(std::uint64_t& at) const {
   bool found = false;

@@ -62,6 +62,9 @@ class FakeHost : public platform::Host {
   std::vector<RunRecord> runs;
   std::vector<int> pointerServices;  // service numbers in call order
   int presents = 0;
+  std::vector<std::uint8_t> shown;  // the cells last presented
+  // Row 1 to 25 of the screen last presented, as text.
+  std::string ShownRow(int row) const;
   std::uint16_t pointerX = 0, pointerY = 0;
   bool leftDown = false, rightDown = false;
   std::size_t pendingKeys() const;
