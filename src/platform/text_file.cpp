@@ -28,9 +28,11 @@ constexpr std::size_t kBufferBytes = 256 * 1024;
 // needs a few hundred lines, a scan through it the long reads.
 constexpr std::size_t kFirstReadBytes = 16 * 1024;
 
+// The buffer grows with the reads, so a short file never takes the whole of
+// it; it is empty at each read, so growing it moves nothing.
 struct TextFile::Buffer {
-  std::unique_ptr<std::uint8_t[]> data =
-      std::make_unique_for_overwrite<std::uint8_t[]>(kBufferBytes);
+  std::unique_ptr<std::uint8_t[]> data;
+  std::size_t capacity = 0;
   std::size_t begin = 0;     // next byte to read
   std::size_t end = 0;       // bytes held
   std::uint64_t offset = 0;  // file offset of data[0]
@@ -81,6 +83,11 @@ bool Refill(TextFile& f) {
   b.offset += b.end;
   b.begin = b.end = 0;
   if (b.offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+  if (b.capacity < b.nextRead) {
+    b.data.reset();
+    b.data = std::make_unique_for_overwrite<std::uint8_t[]>(b.nextRead);
+    b.capacity = b.nextRead;
+  }
   for (;;) {
     const ssize_t n = ::pread(f.fd, b.data.get(), b.nextRead, static_cast<off_t>(b.offset));
     if (n < 0 && errno == EINTR) continue;
