@@ -61,7 +61,8 @@ void ScreenWriter::DrawSpan(const std::uint8_t* cells, int row, int from, int to
   int last = to;
   if (eraseRowEnds_ && to == kScreenColumns - 1) {
     const std::uint8_t tailLook = r[2 * to + 1];
-    while (last >= from && controls_.glyphs[r[2 * last]] == " " && r[2 * last + 1] == tailLook) --last;
+    while (last >= from && controls_.glyphs[r[2 * last]] == " " && r[2 * last + 1] == tailLook)
+      --last;
   }
   if (atRow_ != row || atColumn_ != from) AppendMove(row, from, out);
   for (int c = from; c <= last; ++c) {

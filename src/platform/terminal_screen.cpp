@@ -114,7 +114,7 @@ void ShowCursor(int visibility) {
 // and move, took most of the time of a key. Everything else stays ncurses'.
 std::optional<ScreenWriter> writer;
 bool pairsMade = false;
-bool writerDrew = false;  // the terminal shows what the writer last wrote
+bool writerDrew = false;   // the terminal shows what the writer last wrote
 std::string waitingBytes;  // for the writer's next update
 
 void WriteAll(std::string_view bytes) {
