@@ -28,8 +28,11 @@ constexpr std::size_t kBufferBytes = 256 * 1024;
 // needs a few hundred lines, a scan through it the long reads.
 constexpr std::size_t kFirstReadBytes = 16 * 1024;
 
-// The buffer grows with the reads, so a short file never takes the whole of
-// it; it is empty at each read, so growing it moves nothing.
+// The buffer starts at what the first two reads need and takes its whole
+// size only at the third, so a short file never maps all of it; it is empty
+// at each read, so growing it moves nothing.
+constexpr std::size_t kShortBufferBytes = 2 * kFirstReadBytes;
+
 struct TextFile::Buffer {
   std::unique_ptr<std::uint8_t[]> data;
   std::size_t capacity = 0;
@@ -84,9 +87,9 @@ bool Refill(TextFile& f) {
   b.begin = b.end = 0;
   if (b.offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
   if (b.capacity < b.nextRead) {
+    b.capacity = b.nextRead <= kShortBufferBytes ? kShortBufferBytes : kBufferBytes;
     b.data.reset();
-    b.data = std::make_unique_for_overwrite<std::uint8_t[]>(b.nextRead);
-    b.capacity = b.nextRead;
+    b.data = std::make_unique_for_overwrite<std::uint8_t[]>(b.capacity);
   }
   for (;;) {
     const ssize_t n = ::pread(f.fd, b.data.get(), b.nextRead, static_cast<off_t>(b.offset));
