@@ -109,6 +109,15 @@ void ShowCursor(int visibility) {
   cursorShown = visibility;
 }
 
+bool TerminalFitsScreen() {
+  return LINES >= kScreenRows && COLS >= kScreenColumns;
+}
+
+bool CursorOnScreen(const ShownScreen& screen) {
+  return screen.cursorColumn >= 0 && screen.cursorColumn < kScreenColumns &&
+         screen.cursorRow >= 0 && screen.cursorRow < kScreenRows;
+}
+
 // On an ANSI terminal of 16 colours the screen is written by the program's
 // own writer; ncurses' update, which compares, hashes and costs every line
 // and move, took most of the time of a key. Everything else stays ncurses'.
@@ -148,7 +157,7 @@ bool TakesWriterControls() {
 void StartWriter(ColorDepth depth) {
   writer.reset();
   writerDrew = false;
-  if (depth != ColorDepth::Sixteen || !TakesWriterControls()) return;
+  if (depth != ColorDepth::Sixteen || !WriterSuitsTerminal()) return;
   WriterControls c;
   c.reset = TerminalCapability("sgr0");
   c.blink = TerminalCapability("blink");
@@ -176,8 +185,7 @@ void WriterPaint(const ShownScreen& screen) {
   // is, at its next look at the keys; it never holds anything here.
   untouchwin(stdscr);
   writer->EraseRowEnds(COLS == kScreenColumns);
-  const bool onScreen = screen.cursorColumn >= 0 && screen.cursorColumn < kScreenColumns &&
-                        screen.cursorRow >= 0 && screen.cursorRow < kScreenRows;
+  const bool onScreen = CursorOnScreen(screen);
   std::string out;
   writer->Update(screen.cells.data(), onScreen ? screen.cursorRow : -1,
                  onScreen ? screen.cursorColumn : -1, out);
@@ -222,10 +230,14 @@ bool ScreenWriterDraws() {
   return writer.has_value();
 }
 
+// Asked before the colours start and again when the writer is made; the
+// program has one terminal description, so the checks are made once.
 bool WriterSuitsTerminal() {
-  return has_colors() && tigetnum(const_cast<char*>("colors")) >= 16 &&
-         tigetnum(const_cast<char*>("pairs")) >= PairCount(ColorDepth::Sixteen) &&
-         TakesWriterControls();
+  static const bool suits =
+      has_colors() && tigetnum(const_cast<char*>("colors")) >= 16 &&
+      tigetnum(const_cast<char*>("pairs")) >= PairCount(ColorDepth::Sixteen) &&
+      TakesWriterControls();
+  return suits;
 }
 
 void WriteToTerminal(std::string_view bytes) {
@@ -260,7 +272,7 @@ std::string ScreenReleaseBytes() {
 }
 
 void PaintScreen(const ShownScreen& screen, ColorDepth depth) {
-  const bool fits = LINES >= kScreenRows && COLS >= kScreenColumns;
+  const bool fits = TerminalFitsScreen();
   if (writer && fits) {
     WriterPaint(screen);
     return;
@@ -283,8 +295,7 @@ void PaintScreen(const ShownScreen& screen, ColorDepth depth) {
   paintedCells = screen.cells;
   paintedValid = fits;
   if (!fits && LINES > 0) PaintNotice(LINES - 1, COLS);
-  const bool onScreen = screen.cursorColumn >= 0 && screen.cursorColumn < kScreenColumns &&
-                        screen.cursorRow >= 0 && screen.cursorRow < kScreenRows;
+  const bool onScreen = CursorOnScreen(screen);
   // A hidden cursor is left wherever the drawing ended.
   if (fits && onScreen) {
     leaveok(stdscr, FALSE);
@@ -307,7 +318,7 @@ void RepaintScreen(const ShownScreen& screen, ColorDepth depth) {
   clearok(curscr, TRUE);
   cursorShown = -1;
   paintedValid = false;
-  const bool fits = LINES >= kScreenRows && COLS >= kScreenColumns;
+  const bool fits = TerminalFitsScreen();
   if (writer && fits) {
     if (writerDrew) ReleaseScreen();
     wnoutrefresh(stdscr);
