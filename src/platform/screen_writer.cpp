@@ -1,5 +1,6 @@
 #include "platform/screen_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -147,6 +148,42 @@ void ScreenWriter::Update(const std::uint8_t* cells, int cursorRow, int cursorCo
     atRow_ = cursorRow;
     atColumn_ = cursorColumn;
   }
+}
+
+// Each row is written whole, so nothing of an earlier screen stays.
+void ScreenWriter::DrawCut(const std::uint8_t* cells, int rows, int columns,
+                           std::string_view notice, std::string& out) {
+  const int shown = std::min(rows - 1, kScreenRows);
+  const int wide = std::min(columns, kScreenColumns);
+  look_ = -1;
+  for (int row = 0; row < shown; ++row) {
+    AppendMove(row, 0, out);
+    const std::uint8_t* r = Row(cells, row);
+    for (int c = 0; c < wide; ++c) {
+      Look(r[2 * c + 1], out);
+      out += controls_.glyphs[r[2 * c]];
+    }
+    if (columns > wide) {
+      out += controls_.reset;
+      look_ = -1;
+      out += kEraseLine;
+    }
+  }
+  for (int row = shown; row < rows - 1; ++row) {
+    AppendMove(row, 0, out);
+    out += controls_.reset;
+    look_ = -1;
+    out += kEraseLine;
+  }
+  if (rows > 0) {
+    AppendMove(rows - 1, 0, out);
+    out += controls_.reset;
+    out += kEraseLine;
+    out += controls_.reverse;
+    out += notice.substr(0, static_cast<std::size_t>(std::max(columns, 0)));
+    out += controls_.reset;
+  }
+  Forget();
 }
 
 std::string ScreenWriter::ReleaseBytes() const {

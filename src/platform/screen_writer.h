@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 
@@ -16,6 +17,7 @@ namespace platform {
 struct WriterControls {
   std::string reset;                 // all attributes off (sgr0)
   std::string blink;                 // may be empty
+  std::string reverse;               // may be empty
   std::array<std::string, 16> fore;  // colour by the terminal's number
   std::array<std::string, 8> back;
   bool eraseKeepsBackground = false;  // bce: erasing fills with the current background
@@ -39,6 +41,11 @@ class ScreenWriter {
     valid_ = false;
     look_ = atRow_ = atColumn_ = -1;
   }
+  // Appends the screen cut to a terminal of `height` x `width` that is too
+  // small for it: as many of its rows as fit above a last row that shows
+  // `notice` in reverse. The next update draws everything.
+  void DrawCut(const std::uint8_t* cells, int height, int width, std::string_view notice,
+               std::string& out);
   // Appends what gives the terminal back in its normal state (attributes,
   // scroll region), and forgets.
   void Release(std::string& out);

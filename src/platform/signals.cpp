@@ -28,8 +28,12 @@ termios restoreModes{};
 bool haveRestoreModes = false;
 char mouseOn[64], mouseOff[64];
 std::size_t mouseOnLength = 0, mouseOffLength = 0;
-char stopBytes[64];
+char stopBytes[256];
 std::size_t stopLength = 0;
+termios stopShellModes{}, stopProgramModes{};
+bool haveStopModes = false;
+char takeBytes[128];
+std::size_t takeLength = 0;
 volatile sig_atomic_t continued = 0;
 
 struct sigaction previousStop {};
@@ -93,9 +97,14 @@ void OnStop(int signo) {
   if (previousStop.sa_handler != SIG_DFL && previousStop.sa_handler != SIG_IGN) {
     previousStop.sa_handler(signo);
   } else {
+    if (haveStopModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &stopShellModes);
     ::signal(SIGTSTP, SIG_DFL);
     ::raise(SIGTSTP);
     ::signal(SIGTSTP, OnStop);
+    if (haveStopModes) {
+      ::tcsetattr(STDIN_FILENO, TCSADRAIN, &stopProgramModes);
+      WriteAll(takeBytes, takeLength);
+    }
   }
   if (tracking) WriteAll(mouseOn, mouseOnLength);
   continued = 1;
@@ -150,6 +159,13 @@ void SetMouseSwitches(const std::string& on, const std::string& off) {
 
 void SetStopBytes(const std::string& bytes) {
   CopyInto(stopBytes, sizeof stopBytes, stopLength, bytes);
+}
+
+void SetStopModes(const termios& shell, const termios& program, const std::string& take) {
+  stopShellModes = shell;
+  stopProgramModes = program;
+  CopyInto(takeBytes, sizeof takeBytes, takeLength, take);
+  haveStopModes = true;
 }
 
 bool TakeContinued() {

@@ -29,6 +29,10 @@ void SetMouseSwitches(const std::string& on, const std::string& off);
 // normal attributes and scroll region), and whether the process has been
 // continued since the last call: the screen is then to be drawn again.
 void SetStopBytes(const std::string& bytes);
+// Where no library takes the terminal: the stop handling itself puts the
+// shell's modes back before the stop, and after it the program's modes and
+// `takeBytes`.
+void SetStopModes(const termios& shell, const termios& program, const std::string& takeBytes);
 bool TakeContinued();
 void SetMouseTrackingActive(bool active);
 

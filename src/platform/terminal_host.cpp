@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -20,6 +21,7 @@
 
 #include "platform/child_process.h"
 #include "platform/console.h"
+#include "platform/direct_terminal.h"
 #include "platform/printer_spooler.h"
 #include "platform/signals.h"
 #include "platform/speaker.h"
@@ -62,11 +64,11 @@ bool TerminalNamed(std::string& error) {
   return false;
 }
 
-// Refuses a terminal type ncurses did not find, or one that cannot address
-// the cursor; ncurses has written nothing to it yet.
-bool TerminalUsable(SCREEN* screen, std::string& error) {
+// Refuses a terminal type whose description was not found, or one that
+// cannot address the cursor; nothing has been written to it yet.
+bool TerminalUsable(bool found, std::string& error) {
   const std::string term = ShownName(std::getenv("TERM"));
-  if (screen == nullptr) {
+  if (!found) {
     error = "unknown terminal type \"" + term + "\"";
     return false;
   }
@@ -74,6 +76,18 @@ bool TerminalUsable(SCREEN* screen, std::string& error) {
   error =
       "the terminal \"" + term + "\" cannot move the cursor; folio needs a full-screen terminal";
   return false;
+}
+
+// The terminal's size, or the description's where the system does not know it.
+void TerminalSize(int& height, int& width) {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    height = size.ws_row;
+    width = size.ws_col;
+    return;
+  }
+  height = std::max(tigetnum(const_cast<char*>("lines")), 1);
+  width = std::max(tigetnum(const_cast<char*>("cols")), 1);
 }
 
 std::uint64_t MonotonicMs() {
@@ -102,7 +116,11 @@ class TerminalHost final : public Host {
   [[noreturn]] void Exit(int code) override;
 
  private:
+  bool StartCurses(std::string& error);
+  bool StartDirect();
   void TakeTerminal();
+  void TakeDirect();
+  void GiveBackDirect();
   void MouseTracking(bool on);
   void Restore();
   void AttendToSignals();
@@ -110,6 +128,10 @@ class TerminalHost final : public Host {
   bool ReadInput();
 
   SCREEN* screen_ = nullptr;
+  bool direct_ = false;  // no ncurses screen: the program takes the terminal itself
+  termios shellModes_{};
+  termios programModes_{};
+  int rows_ = 0, columns_ = 0;  // where there is no ncurses screen
   bool terminalHeld_ = false;
   bool terminalLost_ = false;
   ColorDepth depth_ = ColorDepth::None;
@@ -127,19 +149,35 @@ bool TerminalHost::Start(std::string& error) {
   }
   ChooseLocale();
   if (!TerminalNamed(error)) return false;
-  termios shellModes{};
-  ::tcgetattr(STDIN_FILENO, &shellModes);
+  ::tcgetattr(STDIN_FILENO, &shellModes_);
   if (!InstallSignalHandlers()) {
     error = "cannot set up signal handling";
     return false;
   }
-  // The terminal description is read once, by newterm, and checked there.
+  int found = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) found = 0;
+  if (!TerminalUsable(found == 1, error)) return false;
+  // Where the writer draws, ncurses' screen, which costs a good part of the
+  // start, is not needed: the program takes the terminal itself.
+  direct_ = WriterSuitsTerminal() && StartDirect();
+  if (!direct_ && !StartCurses(error)) return false;
+  SetEmergencyRestore(MouseTrackingOff() + ScreenReleaseBytes() + TerminalCapability("sgr0") +
+                          TerminalCapability("rmkx") + TerminalCapability("cnorm") +
+                          TerminalCapability("rmcup"),
+                      shellModes_);
+  WrapStopHandler();
+  speaker_ = Speaker::Open();
+  return true;
+}
+
+bool TerminalHost::StartCurses(std::string& error) {
+  del_curterm(cur_term);
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ != nullptr) set_term(screen_);
-  if (!TerminalUsable(screen_, error)) {
+  if (!TerminalUsable(screen_ != nullptr, error)) {
     if (screen_ != nullptr) delscreen(screen_);
     screen_ = nullptr;
-    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes);
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes_);
     return false;
   }
   // Until it has once left its screen mode and come back, ncurses writes each
@@ -151,13 +189,36 @@ bool TerminalHost::Start(std::string& error) {
   }
   TakeTerminal();
   SetStopBytes(ScreenReleaseBytes());
-  SetEmergencyRestore(MouseTrackingOff() + ScreenReleaseBytes() + TerminalCapability("sgr0") +
-                          TerminalCapability("rmkx") + TerminalCapability("cnorm") +
-                          TerminalCapability("rmcup"),
-                      shellModes);
-  WrapStopHandler();
-  speaker_ = Speaker::Open();
   return true;
+}
+
+bool TerminalHost::StartDirect() {
+  TerminalSize(rows_, columns_);
+  if (!StartDirectScreen(rows_, columns_)) return false;
+  depth_ = ColorDepth::Sixteen;
+  programModes_ = ProgramModes(shellModes_);
+  input_.mouse = SetUpDirectInput();
+  SetMouseSwitches(MouseTrackingOn(), MouseTrackingOff());
+  SetStopModes(shellModes_, programModes_, TakeTerminalBytes());
+  TakeDirect();
+  return true;
+}
+
+// The screen mode's switch waits for the first update, to go in its write.
+void TerminalHost::TakeDirect() {
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes_);
+  WriteWithNextUpdate(TakeTerminalBytes());
+  SetStopBytes(ScreenReleaseBytes() + GiveBackTerminalBytes(rows_));
+  MouseTracking(true);
+  terminalHeld_ = true;
+}
+
+void TerminalHost::GiveBackDirect() {
+  MouseTracking(false);
+  ReleaseScreen();
+  WriteToTerminal(GiveBackTerminalBytes(rows_));
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes_);
+  terminalHeld_ = false;
 }
 
 void TerminalHost::TakeTerminal() {
@@ -194,6 +255,10 @@ void TerminalHost::Restore() {
     speaker_->Close();
   }
   if (!terminalHeld_) return;
+  if (direct_) {
+    GiveBackDirect();
+    return;
+  }
   MouseTracking(false);
   ReleaseScreen();
   curs_set(1);
@@ -213,9 +278,15 @@ void TerminalHost::AttendToSignals() {
   if (TakeContinued() && haveShown_) RepaintScreen(shown_, depth_);
   if (TakeResize() || input_.resized) {
     input_.resized = false;
-    winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-      resize_term(size.ws_row, size.ws_col);
+    if (direct_) {
+      TerminalSize(rows_, columns_);
+      SetTerminalSize(rows_, columns_);
+      SetStopBytes(ScreenReleaseBytes() + GiveBackTerminalBytes(rows_));
+    } else {
+      winsize size{};
+      if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        resize_term(size.ws_row, size.ws_col);
+      }
     }
     if (haveShown_) RepaintScreen(shown_, depth_);
   }
@@ -308,6 +379,14 @@ bool TerminalHost::PrinterEnd(std::string& reason) {
 
 int TerminalHost::RunProgram(const std::string& path, const std::string& tail) {
   AttendToSignals();
+  if (direct_) {
+    GiveBackDirect();
+    const int rc = RunChildProgram(path, tail);
+    TakeDirect();
+    RepaintScreen(shown_, depth_);
+    AttendToSignals();
+    return rc == 0 ? 0 : 1;
+  }
   MouseTracking(false);
   ReleaseScreen();
   def_prog_mode();

@@ -6,9 +6,16 @@
 #include "platform/terminal_input.h"
 
 #include <curses.h>
+#include <poll.h>
 #include <term.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <optional>
+
+#include "platform/direct_terminal.h"
 #include "platform/key_decoder.h"
+#include "platform/key_reader.h"
 
 namespace platform {
 namespace {
@@ -18,28 +25,70 @@ constexpr int kX10MouseKey = KEY_MAX + 102;  // "ESC [ M" seen
 constexpr int kReportWaitMs = 50;            // the rest of a report is on its way
 constexpr std::size_t kMaxSgrTail = 24;
 constexpr std::size_t kMaxQueuedKeys = 65536;
+constexpr int kEscapeWaitMs = 25;  // the rest of a key string is on its way
+constexpr std::size_t kMaxReadPerCall = 65536;
+constexpr const char* kSgrMouseName = "mouse (extended)";
+constexpr const char* kX10MouseName = "mouse (classic)";
+
+// Where the program reads the terminal's bytes itself.
+std::optional<KeyReader> direct;
+std::size_t readThisCall = 0;
+bool readFilledBuffer = false;  // more may be waiting behind the last read
 
 bool HasCapability(const char* name) {
   const char* value = tigetstr(const_cast<char*>(name));
   return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
 }
 
+// Reads what the terminal has sent, waiting up to `waitMs` for the first
+// byte; false when nothing came.
+bool ReadBytes(int waitMs) {
+  if (readThisCall >= kMaxReadPerCall) return false;
+  pollfd fd{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&fd, 1, waitMs) <= 0 || (fd.revents & POLLIN) == 0) return false;
+  char buffer[4096];
+  ssize_t n = 0;
+  do {
+    n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return false;
+  readFilledBuffer = static_cast<std::size_t>(n) == sizeof buffer;
+  readThisCall += static_cast<std::size_t>(n);
+  direct->Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  return true;
+}
+
 // Reads one more character of a report; false when none comes in time.
 bool NextReportChar(wint_t& ch) {
-  return wget_wch(stdscr, &ch) == OK;
+  if (!direct) return wget_wch(stdscr, &ch) == OK;
+  std::uint8_t byte = 0;
+  if (!direct->TakeByte(byte) && !(ReadBytes(kReportWaitMs) && direct->TakeByte(byte))) {
+    return false;
+  }
+  ch = byte;
+  return true;
+}
+
+void SetReportWait(bool waiting) {
+  if (direct) return;
+  if (waiting) {
+    wtimeout(stdscr, kReportWaitMs);
+  } else {
+    nodelay(stdscr, TRUE);
+  }
 }
 
 // The rest of "ESC [ < b ; x ; y M": digits and semicolons up to M or m.
 void ReadSgrReport(TerminalInput& input) {
   std::string tail;
   wint_t ch = 0;
-  wtimeout(stdscr, kReportWaitMs);
+  SetReportWait(true);
   while (tail.size() < kMaxSgrTail && NextReportChar(ch)) {
     if (ch != ';' && ch != 'M' && ch != 'm' && (ch < '0' || ch > '9')) break;
     tail.push_back(static_cast<char>(ch));
     if (ch == 'M' || ch == 'm') break;
   }
-  nodelay(stdscr, TRUE);
+  SetReportWait(false);
   MouseReport report;
   if (ParseSgrMouse(tail, report)) ApplyMouseReport(input.pointer, report);
 }
@@ -48,9 +97,9 @@ void ReadSgrReport(TerminalInput& input) {
 void ReadX10Report(TerminalInput& input) {
   std::string bytes;
   wint_t ch = 0;
-  wtimeout(stdscr, kReportWaitMs);
+  SetReportWait(true);
   while (bytes.size() < 3 && NextReportChar(ch)) bytes.push_back(static_cast<char>(ch & 0xFF));
-  nodelay(stdscr, TRUE);
+  SetReportWait(false);
   MouseReport report;
   if (ParseX10Mouse(bytes, report)) ApplyMouseReport(input.pointer, report);
 }
@@ -79,7 +128,54 @@ void HandleFunctionKey(TerminalInput& input, wint_t code) {
   Queue(input, DecodeKey({static_cast<std::uint32_t>(code), true, name ? name : ""}));
 }
 
+void HandleDirectKey(TerminalInput& input, const TakenKey& key) {
+  if (key.kind == TakenKey::Kind::Character) {
+    Queue(input, DecodeKey({key.code, false, {}}));
+  } else if (key.name == kSgrMouseName) {
+    ReadSgrReport(input);
+  } else if (key.name == kX10MouseName) {
+    ReadX10Report(input);
+  } else {
+    Queue(input, DecodeKey({0, true, key.name}));
+  }
+}
+
+// A start of a key string waits a little for the rest, as a lone Esc does
+// before it counts as the Esc key.
+bool ReadDirectInput(TerminalInput& input) {
+  readThisCall = 0;
+  readFilledBuffer = false;
+  bool any = false;
+  ReadBytes(0);
+  for (;;) {
+    TakenKey key;
+    KeyReader::Result result = direct->Take(false, key);
+    if (result == KeyReader::Result::NeedMore) {
+      if (ReadBytes(kEscapeWaitMs)) continue;
+      result = direct->Take(true, key);
+    }
+    if (result == KeyReader::Result::Empty) {
+      if (readFilledBuffer && ReadBytes(0)) continue;
+      break;
+    }
+    any = true;
+    HandleDirectKey(input, key);
+  }
+  return any;
+}
+
 }  // namespace
+
+bool SetUpDirectInput() {
+  std::vector<KeyString> keys = DescriptionKeys();
+  const bool mouse = HasCapability("kmous");
+  if (mouse) {
+    keys.push_back({"\033[<", kSgrMouseName});
+    keys.push_back({"\033[M", kX10MouseName});
+  }
+  direct.emplace(std::move(keys));
+  return mouse;
+}
 
 bool SetUpTerminalInput() {
   meta(stdscr, TRUE);
@@ -94,6 +190,7 @@ bool SetUpTerminalInput() {
 }
 
 bool ReadTerminalInput(TerminalInput& input) {
+  if (direct) return ReadDirectInput(input);
   bool any = false;
   wint_t ch = 0;
   for (;;) {

@@ -21,6 +21,10 @@ struct TerminalInput {
 // reading of its reports in both forms. Returns whether there is a mouse.
 bool SetUpTerminalInput();
 
+// The same where there is no ncurses screen: the terminal's bytes are read
+// and taken apart by the program, with the description's key strings.
+bool SetUpDirectInput();
+
 // Reads everything the terminal has sent so far without waiting. Returns
 // true when anything came (a key or a mouse report).
 bool ReadTerminalInput(TerminalInput& input);

@@ -22,6 +22,13 @@ namespace {
 
 int cursorShown = -1;  // what curs_set was last given
 
+// Without an ncurses screen the program keeps the terminal's size itself.
+bool direct = false;
+int directRows = 0, directColumns = 0;
+
+int Rows() { return direct ? directRows : LINES; }
+int Columns() { return direct ? directColumns : COLS; }
+
 // The cells stdscr was last given, so that rows which have not changed since
 // are not painted into it again; not valid after a repaint or while the
 // terminal is too small.
@@ -93,9 +100,13 @@ void PaintRow(const ShownScreen& screen, int row, int columns, ColorDepth depth)
   mvadd_wchnstr(row, 0, cells, columns);
 }
 
+std::string NoticeText() {
+  return " folio needs a terminal of 80 x 25; this one is " + std::to_string(Columns()) + " x " +
+         std::to_string(Rows()) + " ";
+}
+
 void PaintNotice(int row, int columns) {
-  const std::string text = " folio needs a terminal of 80 x 25; this one is " +
-                           std::to_string(COLS) + " x " + std::to_string(LINES) + " ";
+  const std::string text = NoticeText();
   move(row, 0);
   clrtoeol();
   attrset(A_REVERSE);
@@ -109,8 +120,15 @@ void ShowCursor(int visibility) {
   cursorShown = visibility;
 }
 
+// The same as bytes to go with the writer's update, where there is no ncurses.
+void AppendCursorVisibility(int visibility, std::string& out) {
+  if (visibility == cursorShown) return;
+  out += TerminalCapability(visibility ? "cnorm" : "civis");
+  cursorShown = visibility;
+}
+
 bool TerminalFitsScreen() {
-  return LINES >= kScreenRows && COLS >= kScreenColumns;
+  return Rows() >= kScreenRows && Columns() >= kScreenColumns;
 }
 
 bool CursorOnScreen(const ShownScreen& screen) {
@@ -183,14 +201,25 @@ void WriterPaint(const ShownScreen& screen) {
   writerDrew = true;
   // ncurses draws stdscr itself when it is touched, as a new or resized one
   // is, at its next look at the keys; it never holds anything here.
-  untouchwin(stdscr);
-  writer->EraseRowEnds(COLS == kScreenColumns);
+  if (!direct) untouchwin(stdscr);
+  writer->EraseRowEnds(Columns() == kScreenColumns);
   const bool onScreen = CursorOnScreen(screen);
   std::string out;
   writer->Update(screen.cells.data(), onScreen ? screen.cursorRow : -1,
                  onScreen ? screen.cursorColumn : -1, out);
+  if (direct) AppendCursorVisibility(onScreen ? 1 : 0, out);
   WriteToTerminal(out);
-  ShowCursor(onScreen ? 1 : 0);
+  if (!direct) ShowCursor(onScreen ? 1 : 0);
+}
+
+// A terminal too small for the screen, where there is no ncurses: what fits,
+// and the notice, drawn whole each time.
+void WriterPaintCut(const ShownScreen& screen) {
+  writerDrew = true;
+  std::string out;
+  writer->DrawCut(screen.cells.data(), directRows, directColumns, NoticeText(), out);
+  AppendCursorVisibility(0, out);
+  WriteToTerminal(out);
 }
 
 void InitPairs(ColorDepth depth) {
@@ -226,15 +255,28 @@ ColorDepth StartTerminalColors() {
   return depth;
 }
 
+bool StartDirectScreen(int rows, int columns) {
+  SetTerminalSize(rows, columns);
+  StartWriter(ColorDepth::Sixteen);
+  direct = writer.has_value();
+  return direct;
+}
+
+void SetTerminalSize(int rows, int columns) {
+  directRows = rows;
+  directColumns = columns;
+}
+
 bool ScreenWriterDraws() {
   return writer.has_value();
 }
 
-// Asked before the colours start and again when the writer is made; the
-// program has one terminal description, so the checks are made once.
+// Asked before ncurses' screen is made, if it is, and again when the writer
+// is; the program has one terminal description, so the checks are made once.
 bool WriterSuitsTerminal() {
   static const bool suits =
-      has_colors() && tigetnum(const_cast<char*>("colors")) >= 16 &&
+      !TerminalCapability("setaf").empty() && !TerminalCapability("setab").empty() &&
+      tigetnum(const_cast<char*>("colors")) >= 16 &&
       tigetnum(const_cast<char*>("pairs")) >= PairCount(ColorDepth::Sixteen) &&
       TakesWriterControls();
   return suits;
@@ -277,6 +319,10 @@ void PaintScreen(const ShownScreen& screen, ColorDepth depth) {
     WriterPaint(screen);
     return;
   }
+  if (direct) {
+    WriterPaintCut(screen);
+    return;
+  }
   // The colour pairs are made only where ncurses draws: setting up all of
   // them took a tenth of a millisecond of the start.
   if (!pairsMade && depth != ColorDepth::None) InitPairs(depth);
@@ -314,6 +360,12 @@ void PaintScreen(const ShownScreen& screen, ColorDepth depth) {
 // program run it enters its screen mode again), with a blank screen that
 // leaves nothing of its own to draw later.
 void RepaintScreen(const ShownScreen& screen, ColorDepth depth) {
+  if (direct) {
+    writerDrew = false;
+    cursorShown = -1;
+    PaintScreen(screen, depth);
+    return;
+  }
   werase(stdscr);
   clearok(curscr, TRUE);
   cursorShown = -1;

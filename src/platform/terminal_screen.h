@@ -33,6 +33,12 @@ bool ScreenWriterDraws();
 // are started.
 bool WriterSuitsTerminal();
 
+// Where no ncurses screen is made, because the writer draws on a terminal it
+// suits: the writer started for 16 colours (false when it cannot be), and
+// the terminal's size as the program learns it.
+bool StartDirectScreen(int height, int width);
+void SetTerminalSize(int height, int width);
+
 // Draws the screen at the terminal's top-left. A terminal smaller than
 // 80 x 25 shows what fits and, on its last row, a notice saying so.
 void PaintScreen(const ShownScreen& screen, ColorDepth depth);

@@ -1,0 +1,90 @@
+#include "platform/key_reader.h"
+
+#include <utility>
+
+namespace platform {
+
+KeyReader::KeyReader(std::vector<KeyString> keys) : keys_(std::move(keys)) {
+  std::erase_if(keys_, [](const KeyString& k) { return k.bytes.empty(); });
+  for (const KeyString& k : keys_) starts_.set(static_cast<std::uint8_t>(k.bytes.front()));
+}
+
+void KeyReader::Feed(std::string_view bytes) {
+  held_.erase(0, at_);
+  at_ = 0;
+  held_.append(bytes);
+}
+
+void KeyReader::Drop(std::size_t n) {
+  at_ += n;
+  if (at_ >= held_.size()) {
+    held_.clear();
+    at_ = 0;
+  }
+}
+
+KeyReader::Result KeyReader::Take(bool final, TakenKey& key) {
+  for (;;) {
+    const std::string_view held = Held();
+    if (held.empty()) return Result::Empty;
+    if (!starts_.test(static_cast<std::uint8_t>(held.front()))) {
+      const Result r = TakeCharacter(final, key);
+      if (r != Result::Empty) return r;
+      continue;  // a bad byte went; what follows may still be a key
+    }
+    const KeyString* whole = nullptr;  // the longest key string the bytes begin with
+    bool longer = false;               // the bytes so far begin a longer one
+    for (const KeyString& k : keys_) {
+      if (held.starts_with(k.bytes)) {
+        if (whole == nullptr || k.bytes.size() > whole->bytes.size()) whole = &k;
+      } else if (std::string_view(k.bytes).starts_with(held)) {
+        longer = true;
+      }
+    }
+    if (longer && !final) return Result::NeedMore;
+    if (whole == nullptr) {
+      const Result r = TakeCharacter(final, key);
+      if (r != Result::Empty) return r;
+      continue;
+    }
+    key.kind = TakenKey::Kind::FunctionKey;
+    key.code = 0;
+    key.name = whole->name;
+    Drop(whole->bytes.size());
+    return Result::Key;
+  }
+}
+
+// Empty when a bad byte was dropped, or an unfinished character at the end.
+KeyReader::Result KeyReader::TakeCharacter(bool final, TakenKey& key) {
+  const std::string_view held = Held();
+  // Bytes are tried one more at a time, so that a bad one is dropped alone.
+  for (std::size_t n = 1; n <= held.size(); ++n) {
+    std::mbstate_t state{};
+    wchar_t wide = 0;
+    const std::size_t got = std::mbrtowc(&wide, held.data(), n, &state);
+    if (got == static_cast<std::size_t>(-2)) continue;
+    if (got == static_cast<std::size_t>(-1)) {
+      Drop(1);
+      return Result::Empty;
+    }
+    Drop(got == 0 ? 1 : got);
+    key.kind = TakenKey::Kind::Character;
+    key.code = static_cast<std::uint32_t>(wide);
+    key.name.clear();
+    return Result::Key;
+  }
+  if (!final) return Result::NeedMore;
+  Drop(held.size());
+  return Result::Empty;
+}
+
+bool KeyReader::TakeByte(std::uint8_t& byte) {
+  const std::string_view held = Held();
+  if (held.empty()) return false;
+  byte = static_cast<std::uint8_t>(held.front());
+  Drop(1);
+  return true;
+}
+
+}  // namespace platform
