@@ -98,7 +98,12 @@ void OnStop(int signo) {
     previousStop.sa_handler(signo);
   } else {
     if (haveStopModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &stopShellModes);
+    // The handler runs with the signal blocked: unblocked, it stops us here.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
     ::signal(SIGTSTP, SIG_DFL);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     ::raise(SIGTSTP);
     ::signal(SIGTSTP, OnStop);
     if (haveStopModes) {

@@ -1,0 +1,79 @@
+#!/bin/bash
+# A stop from outside (SIGTSTP) gives the terminal back as an exit does, and
+# the continue takes it again and draws the screen at once; keys work after
+# it. On a terminal where folio writes the screen itself (tmux-256color) and
+# on one where ncurses draws it (screen).
+source "$(dirname "$0")/lib.sh"
+e2e_init stop
+
+book="$E2E_WORK/book"
+mkdir -p "$book"
+{
+  printf 'Stopping\r\n\r\n\r\nno sound\r\n\r\nThe chapter\r\n'
+  printf '\r\n%.0s' $(seq 44)
+  printf 'chapter.txt\r\n'
+} >"$book/bbok.cfg"
+for i in $(seq 1 3000); do printf 'Line %d of the chapter\r\n' "$i"; done >"$book/chapter.txt"
+
+# A stop only takes effect in a process group with a parent outside it, as
+# under a shell with job control: folio runs as such a job of its own.
+cat >"$E2E_WORK/job.py" <<'PY'
+import os, signal, sys
+signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+pid = os.fork()
+if pid == 0:
+    os.setpgid(0, 0)
+    os.tcsetpgrp(0, os.getpid())
+    os.execvp(sys.argv[1], sys.argv[1:])
+os.setpgid(pid, pid)
+os.tcsetpgrp(0, pid)
+_, status = os.waitpid(pid, 0)
+os.tcsetpgrp(0, os.getpgrp())
+sys.exit(os.waitstatus_to_exitcode(status) & 0xFF)
+PY
+
+pane_modes() { stty -a -F "$(e2e_tmux display -p -t "$E2E_TARGET" '#{pane_tty}')"; }
+# Cursor shown, any-motion mouse tracking, alternate screen, keypad mode.
+pane_flags() {
+  e2e_tmux display -p -t "$E2E_TARGET" '#{cursor_flag} #{mouse_any_flag} #{alternate_on} #{keypad_flag}'
+}
+wait_flags() {  # WANT WHAT
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [ "$(pane_flags)" = "$1" ] && return 0
+    sleep 0.05
+  done
+  e2e_fail "$2: cursor, mouse, alternate screen, keypad are $(pane_flags), want $1"
+}
+has_mode() { grep -qE "(^| )$1( |;|$)" <<<"$2"; }
+
+for term in tmux-256color screen; do
+  e2e_run "$book" python3 "$E2E_WORK/job.py" env TERM="$term" LC_ALL=C.UTF-8 "$E2E_FOLIO"
+  e2e_wait_for "The chapter"
+  e2e_keys_until "Line 1 of the chapter" Enter
+  pid=$(pgrep -f -x "$E2E_FOLIO" | head -n 1)
+  [ -n "$pid" ] || e2e_fail "folio is not running"
+
+  kill -s TSTP "$pid"
+  wait_flags "1 0 0 0" "$term, stopped"
+  [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] || e2e_fail "$term: folio did not stop"
+  modes=$(pane_modes)
+  for mode in icanon echo icrnl isig; do
+    has_mode "$mode" "$modes" || e2e_fail "$term, stopped: $mode is off: $modes"
+  done
+
+  kill -s CONT "$pid"
+  wait_flags "0 1 1 1" "$term, continued"
+  e2e_wait_for "Line 1 of the chapter" 5
+  modes=$(pane_modes)
+  for mode in -icanon -echo -icrnl -isig; do
+    has_mode "$mode" "$modes" || e2e_fail "$term, continued: want $mode: $modes"
+  done
+  e2e_keys_until "Line 3000 of the chapter" End
+  e2e_keys_until "The chapter" Escape
+  status=$(e2e_until_exit e2e_keys Escape)
+  [ "$status" = 0 ] || e2e_fail "$term: status $status after the stop"
+  e2e_terminal_normal
+done
+
+echo "ok"
