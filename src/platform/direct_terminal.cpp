@@ -18,15 +18,15 @@ struct KeyName {
 };
 
 constexpr std::array<KeyName, 28> kKnownKeys = {{
-    {"kcuu1", "KEY_UP"},     {"kcud1", "KEY_DOWN"},    {"kcub1", "KEY_LEFT"},
-    {"kcuf1", "KEY_RIGHT"},  {"khome", "KEY_HOME"},    {"kend", "KEY_END"},
-    {"kpp", "KEY_PPAGE"},    {"knp", "KEY_NPAGE"},     {"kich1", "KEY_IC"},
-    {"kdch1", "KEY_DC"},     {"ka1", "KEY_A1"},        {"ka3", "KEY_A3"},
-    {"kb2", "KEY_B2"},       {"kc1", "KEY_C1"},        {"kc3", "KEY_C3"},
-    {"kcbt", "KEY_BTAB"},    {"kHOM", "KEY_SHOME"},    {"kri", "KEY_SR"},
-    {"kPRV", "KEY_SPREVIOUS"}, {"kLFT", "KEY_SLEFT"},  {"kRIT", "KEY_SRIGHT"},
-    {"kEND", "KEY_SEND"},    {"kind", "KEY_SF"},       {"kNXT", "KEY_SNEXT"},
-    {"kIC", "KEY_SIC"},      {"kDC", "KEY_SDC"},       {"kbs", "KEY_BACKSPACE"},
+    {"kcuu1", "KEY_UP"},       {"kcud1", "KEY_DOWN"}, {"kcub1", "KEY_LEFT"},
+    {"kcuf1", "KEY_RIGHT"},    {"khome", "KEY_HOME"}, {"kend", "KEY_END"},
+    {"kpp", "KEY_PPAGE"},      {"knp", "KEY_NPAGE"},  {"kich1", "KEY_IC"},
+    {"kdch1", "KEY_DC"},       {"ka1", "KEY_A1"},     {"ka3", "KEY_A3"},
+    {"kb2", "KEY_B2"},         {"kc1", "KEY_C1"},     {"kc3", "KEY_C3"},
+    {"kcbt", "KEY_BTAB"},      {"kHOM", "KEY_SHOME"}, {"kri", "KEY_SR"},
+    {"kPRV", "KEY_SPREVIOUS"}, {"kLFT", "KEY_SLEFT"}, {"kRIT", "KEY_SRIGHT"},
+    {"kEND", "KEY_SEND"},      {"kind", "KEY_SF"},    {"kNXT", "KEY_SNEXT"},
+    {"kIC", "KEY_SIC"},        {"kDC", "KEY_SDC"},    {"kbs", "KEY_BACKSPACE"},
     {"kent", "KEY_ENTER"},
 }};
 
@@ -34,9 +34,9 @@ constexpr std::array<KeyName, 28> kKnownKeys = {{
 // with modifiers ("kUP5"), the keypad's own keys, focus reports.
 constexpr std::array<const char*, 10> kModifiedBases = {"kDC",  "kDN",  "kEND", "kHOM", "kIC",
                                                         "kLFT", "kNXT", "kPRV", "kRIT", "kUP"};
-constexpr std::array<const char*, 13> kOtherExtended = {
-    "kpADD", "kpCMA", "kpDIV", "kpDOT", "kpMUL", "kpSUB", "kpZRO",
-    "ka2",   "kb1",   "kb3",   "kc2",   "kxIN",  "kxOUT"};
+constexpr std::array<const char*, 13> kOtherExtended = {"kpADD", "kpCMA", "kpDIV", "kpDOT", "kpMUL",
+                                                        "kpSUB", "kpZRO", "ka2",   "kb1",   "kb3",
+                                                        "kc2",   "kxIN",  "kxOUT"};
 
 const char* KnownName(std::string_view capability) {
   for (const KeyName& k : kKnownKeys) {
@@ -94,8 +94,8 @@ std::string TakeTerminalBytes() {
 }
 
 std::string GiveBackTerminalBytes(int rows) {
-  std::string out = TerminalCapability("cnorm") + TerminalCapability("op") +
-                    TerminalCapability("sgr0");
+  std::string out =
+      TerminalCapability("cnorm") + TerminalCapability("op") + TerminalCapability("sgr0");
   AppendMove(rows > 0 ? rows - 1 : 0, 0, out);
   return out + TerminalCapability("rmcup") + TerminalCapability("rmkx");
 }

@@ -26,8 +26,12 @@ int cursorShown = -1;  // what curs_set was last given
 bool direct = false;
 int directRows = 0, directColumns = 0;
 
-int Rows() { return direct ? directRows : LINES; }
-int Columns() { return direct ? directColumns : COLS; }
+int Rows() {
+  return direct ? directRows : LINES;
+}
+int Columns() {
+  return direct ? directColumns : COLS;
+}
 
 // The cells stdscr was last given, so that rows which have not changed since
 // are not painted into it again; not valid after a repaint or while the

@@ -32,6 +32,16 @@ os.tcsetpgrp(0, os.getpgrp())
 sys.exit(os.waitstatus_to_exitcode(status) & 0xFF)
 PY
 
+# folio under the job runner under the pane's shell.
+job_pid() {
+  local shell_pid job pid
+  shell_pid=$(e2e_tmux display -p -t "$E2E_TARGET" '#{pane_pid}')
+  job=$(pgrep -P "$shell_pid" | head -n 1)
+  pid=$([ -n "$job" ] && pgrep -P "$job" -x "$(basename "$E2E_FOLIO")" | head -n 1)
+  [ -n "$pid" ] || e2e_fail "folio is not running"
+  echo "$pid"
+}
+
 pane_modes() { stty -a -F "$(e2e_tmux display -p -t "$E2E_TARGET" '#{pane_tty}')"; }
 # Cursor shown, any-motion mouse tracking, alternate screen, keypad mode.
 pane_flags() {
@@ -51,8 +61,7 @@ for term in tmux-256color screen; do
   e2e_run "$book" python3 "$E2E_WORK/job.py" env TERM="$term" LC_ALL=C.UTF-8 "$E2E_FOLIO"
   e2e_wait_for "The chapter"
   e2e_keys_until "Line 1 of the chapter" Enter
-  pid=$(pgrep -f -x "$E2E_FOLIO" | head -n 1)
-  [ -n "$pid" ] || e2e_fail "folio is not running"
+  pid=$(job_pid)
 
   kill -s TSTP "$pid"
   wait_flags "1 0 0 0" "$term, stopped"

@@ -46,13 +46,19 @@ struct ModelCell {
   std::string glyph = " ";
   int fg = -1, bg = -1;  // -1: the terminal's own
   bool blink = false;
+  bool reverse = false;
   bool operator==(const ModelCell&) const = default;
 };
 
 // A terminal with automatic margins that waits at the last column to wrap.
 class ModelTerminal {
  public:
-  explicit ModelTerminal(bool bce) : bce_(bce) {}
+  explicit ModelTerminal(bool bce, int rows = kScreenRows, int columns = kScreenColumns)
+      : bce_(bce),
+        rows_(rows),
+        columns_(columns),
+        cells_(rows, std::vector<ModelCell>(columns)),
+        bottom_(rows - 1) {}
 
   void Feed(const std::string& bytes) {
     for (std::size_t i = 0; i < bytes.size();) i = Step(bytes, i);
@@ -60,7 +66,7 @@ class ModelTerminal {
   const ModelCell& At(int row, int column) const { return cells_[row][column]; }
   int row() const { return row_; }
   int column() const { return column_; }
-  bool WholeRegion() const { return top_ == 0 && bottom_ == kScreenRows - 1; }
+  bool WholeRegion() const { return top_ == 0 && bottom_ == rows_ - 1; }
 
  private:
   ModelCell Blank() const {
@@ -71,16 +77,19 @@ class ModelTerminal {
   void ScrollRegion(bool up) {
     if (up) {
       for (int r = top_; r < bottom_; ++r) cells_[r] = cells_[r + 1];
-      cells_[bottom_].fill(Blank());
+      Fill(cells_[bottom_]);
     } else {
       for (int r = bottom_; r > top_; --r) cells_[r] = cells_[r - 1];
-      cells_[top_].fill(Blank());
+      Fill(cells_[top_]);
     }
+  }
+  void Fill(std::vector<ModelCell>& row) const {
+    for (ModelCell& c : row) c = Blank();
   }
   void Index() {
     if (row_ == bottom_)
       ScrollRegion(true);
-    else if (row_ < kScreenRows - 1)
+    else if (row_ < rows_ - 1)
       ++row_;
   }
   void Put(const std::string& glyph) {
@@ -89,16 +98,17 @@ class ModelTerminal {
       column_ = 0;
       Index();
     }
-    cells_[row_][column_] = ModelCell{glyph, fg_, bg_, blink_};
-    if (column_ == kScreenColumns - 1)
+    cells_[row_][column_] = ModelCell{glyph, fg_, bg_, blink_, reverse_};
+    if (column_ == columns_ - 1)
       pending_ = true;
     else
       ++column_;
   }
   void Sgr(const std::vector<int>& params) {
     for (int p : params) {
-      if (p == 0) fg_ = bg_ = -1, blink_ = false;
+      if (p == 0) fg_ = bg_ = -1, blink_ = reverse_ = false;
       if (p == 5) blink_ = true;
+      if (p == 7) reverse_ = true;
       if (p >= 30 && p <= 37) fg_ = p - 30;
       if (p >= 90 && p <= 97) fg_ = p - 82;
       if (p >= 40 && p <= 47) bg_ = p - 40;
@@ -115,14 +125,14 @@ class ModelTerminal {
         column_ = param(1, 1) - 1;
         break;
       case 'J':
-        for (auto& r : cells_) r.fill(Blank());
+        for (auto& r : cells_) Fill(r);
         break;
       case 'K':
-        for (int c = column_; c < kScreenColumns; ++c) cells_[row_][c] = Blank();
+        for (int c = column_; c < columns_; ++c) cells_[row_][c] = Blank();
         break;
       case 'r':
         top_ = param(0, 1) - 1;
-        bottom_ = param(1, kScreenRows) - 1;
+        bottom_ = param(1, rows_) - 1;
         row_ = column_ = 0;
         break;
       case 'm':
@@ -170,11 +180,12 @@ class ModelTerminal {
   }
 
   bool bce_;
-  std::array<std::array<ModelCell, kScreenColumns>, kScreenRows> cells_{};
-  int row_ = 0, column_ = 0, top_ = 0, bottom_ = kScreenRows - 1;
+  int rows_, columns_;
+  std::vector<std::vector<ModelCell>> cells_;
+  int row_ = 0, column_ = 0, top_ = 0, bottom_;
   bool pending_ = false;
   int fg_ = -1, bg_ = -1;
-  bool blink_ = false;
+  bool blink_ = false, reverse_ = false;
 };
 
 using Screen = std::array<std::uint8_t, kScreenBytes>;
@@ -211,17 +222,25 @@ void ShiftPage(Screen& s, bool up) {
     std::memmove(s.data() + kRow, s.data(), 23 * kRow);
 }
 
+ModelCell Expected(const Screen& s, int r, int c) {
+  const std::uint8_t ch = s[(r * 80 + c) * 2], a = s[(r * 80 + c) * 2 + 1];
+  return {ch == 0 ? " " : TestGlyph(ch), platform::TerminalColor(a & 15),
+          platform::TerminalColor((a >> 4) & 7) & 7, (a & 0x80) != 0};
+}
+
+// A blank shows only its background.
+bool Matches(const ModelCell& shown, const ModelCell& want) {
+  return shown == want || (want.glyph == " " && shown.glyph == " " && shown.bg == want.bg &&
+                           shown.reverse == want.reverse);
+}
+
 void ExpectShows(const ModelTerminal& t, const Screen& s, int step) {
   int wrong = 0;
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenColumns && wrong < 3; ++c) {
-      const std::uint8_t ch = s[(r * 80 + c) * 2], a = s[(r * 80 + c) * 2 + 1];
-      const ModelCell want{ch == 0 ? " " : TestGlyph(ch), platform::TerminalColor(a & 15),
-                           platform::TerminalColor((a >> 4) & 7) & 7, (a & 0x80) != 0};
+      const ModelCell want = Expected(s, r, c);
       const ModelCell& shown = t.At(r, c);
-      // A blank shows only its background.
-      const bool blank = want.glyph == " " && shown.glyph == " " && shown.bg == want.bg;
-      if (shown == want || blank) continue;
+      if (Matches(shown, want)) continue;
       ++wrong;
       ADD_FAILURE() << "step " << step << ": row " << r << " column " << c << " shows '"
                     << t.At(r, c).glyph << "' " << t.At(r, c).fg << "/" << t.At(r, c).bg;
@@ -320,6 +339,54 @@ TEST(ScreenWriter, RowEndsAreWrittenWhereAnEraseWouldReachBeyond) {
   out.clear();
   writer.Update(s.data(), -1, -1, out);
   EXPECT_EQ(out.find("\x1b[K"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal too small for the screen (or too short, or too narrow): as many
+// rows and columns of it as fit, over a last row with the notice in reverse;
+// nothing of what the terminal showed before stays, and the next update
+// draws the whole screen again.
+TEST(ScreenWriter, ACutScreenShowsWhatFitsAndTheNotice) {
+  struct Size {
+    int rows, columns;
+  };
+  const std::string notice = " the notice, longer than the narrowest terminal ";
+  for (const Size size : {Size{20, 60}, Size{30, 100}, Size{25, 79}, Size{24, 80}, Size{1, 10}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+    platform::WriterControls controls = Controls(true);
+    controls.reverse = "\x1b[7m";
+    platform::ScreenWriter writer(controls);
+    const Screen s = Screens(7).Page();
+    ModelTerminal t(true, size.rows, size.columns);
+    t.Feed(std::string(static_cast<std::size_t>(size.rows * size.columns), 'x'));
+    std::string out;
+    writer.DrawCut(s.data(), size.rows, size.columns, notice, out);
+    t.Feed(out);
+    const int rows = std::min(size.rows - 1, kScreenRows);
+    const int columns = std::min(size.columns, kScreenColumns);
+    int wrong = 0;
+    for (int r = 0; r < size.rows && wrong < 3; ++r) {
+      for (int c = 0; c < size.columns && wrong < 3; ++c) {
+        ModelCell want;
+        if (r == size.rows - 1) {
+          if (c < int(notice.size())) want = ModelCell{notice.substr(c, 1), -1, -1, false, true};
+        } else if (r < rows && c < columns) {
+          want = Expected(s, r, c);
+        }
+        if (Matches(t.At(r, c), want)) continue;
+        ++wrong;
+        ADD_FAILURE() << "row " << r << " column " << c << " shows '" << t.At(r, c).glyph << "'";
+      }
+    }
+    ModelTerminal whole(true);
+    out.clear();
+    writer.Update(s.data(), -1, -1, out);
+    whole.Feed(out);
+    ExpectShows(whole, s, 0);
+  }
 }
 
 }  // namespace
