@@ -30,7 +30,10 @@ constexpr std::size_t kMaxReadPerCall = 65536;
 constexpr const char* kSgrMouseName = "mouse (extended)";
 constexpr const char* kX10MouseName = "mouse (classic)";
 
-// Where the program reads the terminal's bytes itself.
+// Where the program reads the terminal's bytes itself: the reader, made at the
+// first read, so that the first screen does not wait for it.
+bool directInput = false;
+bool directMouse = false;
 std::optional<KeyReader> direct;
 std::size_t readThisCall = 0;
 bool readFilledBuffer = false;  // more may be waiting behind the last read
@@ -38,6 +41,18 @@ bool readFilledBuffer = false;  // more may be waiting behind the last read
 bool HasCapability(const char* name) {
   const char* value = tigetstr(const_cast<char*>(name));
   return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
+}
+
+KeyReader& Reader() {
+  if (!direct) {
+    std::vector<KeyString> keys = DescriptionKeys();
+    if (directMouse) {
+      keys.push_back({"\033[<", kSgrMouseName});
+      keys.push_back({"\033[M", kX10MouseName});
+    }
+    direct.emplace(std::move(keys));
+  }
+  return *direct;
 }
 
 // Reads what the terminal has sent, waiting up to `waitMs` for the first
@@ -54,13 +69,13 @@ bool ReadBytes(int waitMs) {
   if (n <= 0) return false;
   readFilledBuffer = static_cast<std::size_t>(n) == sizeof buffer;
   readThisCall += static_cast<std::size_t>(n);
-  direct->Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  Reader().Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
   return true;
 }
 
 // Reads one more character of a report; false when none comes in time.
 bool NextReportChar(wint_t& ch) {
-  if (!direct) return wget_wch(stdscr, &ch) == OK;
+  if (!directInput) return wget_wch(stdscr, &ch) == OK;
   std::uint8_t byte = 0;
   if (!direct->TakeByte(byte) && !(ReadBytes(kReportWaitMs) && direct->TakeByte(byte))) {
     return false;
@@ -70,7 +85,7 @@ bool NextReportChar(wint_t& ch) {
 }
 
 void SetReportWait(bool waiting) {
-  if (direct) return;
+  if (directInput) return;
   if (waiting) {
     wtimeout(stdscr, kReportWaitMs);
   } else {
@@ -146,7 +161,7 @@ bool ReadDirectInput(TerminalInput& input) {
   readThisCall = 0;
   readFilledBuffer = false;
   bool any = false;
-  ReadBytes(0);
+  if (!ReadBytes(0) && !(direct && direct->Holding())) return false;
   for (;;) {
     TakenKey key;
     KeyReader::Result result = direct->Take(false, key);
@@ -167,14 +182,9 @@ bool ReadDirectInput(TerminalInput& input) {
 }  // namespace
 
 bool SetUpDirectInput() {
-  std::vector<KeyString> keys = DescriptionKeys();
-  const bool mouse = HasCapability("kmous");
-  if (mouse) {
-    keys.push_back({"\033[<", kSgrMouseName});
-    keys.push_back({"\033[M", kX10MouseName});
-  }
-  direct.emplace(std::move(keys));
-  return mouse;
+  directInput = true;
+  directMouse = HasCapability("kmous");
+  return directMouse;
 }
 
 bool SetUpTerminalInput() {
@@ -190,7 +200,7 @@ bool SetUpTerminalInput() {
 }
 
 bool ReadTerminalInput(TerminalInput& input) {
-  if (direct) return ReadDirectInput(input);
+  if (directInput) return ReadDirectInput(input);
   bool any = false;
   wint_t ch = 0;
   for (;;) {
