@@ -1,10 +1,17 @@
 #include "platform/key_reader.h"
 
+#include <langinfo.h>
+
+#include <cstring>
 #include <utility>
+
+#include "platform/charset.h"
 
 namespace platform {
 
-KeyReader::KeyReader(std::vector<KeyString> keys) : keys_(std::move(keys)) {
+KeyReader::KeyReader(std::vector<KeyString> keys)
+    : keys_(std::move(keys)),
+      utf8_(Utf8WithoutLocale() || std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
   std::erase_if(keys_, [](const KeyString& k) { return k.bytes.empty(); });
   for (const KeyString& k : keys_) starts_.set(static_cast<std::uint8_t>(k.bytes.front()));
 }
@@ -57,6 +64,7 @@ KeyReader::Result KeyReader::Take(bool final, TakenKey& key) {
 
 // Empty when a bad byte was dropped, or an unfinished character at the end.
 KeyReader::Result KeyReader::TakeCharacter(bool final, TakenKey& key) {
+  if (utf8_) return TakeUtf8(final, key);
   const std::string_view held = Held();
   // Bytes are tried one more at a time, so that a bad one is dropped alone.
   for (std::size_t n = 1; n <= held.size(); ++n) {
@@ -77,6 +85,26 @@ KeyReader::Result KeyReader::TakeCharacter(bool final, TakenKey& key) {
   if (!final) return Result::NeedMore;
   Drop(held.size());
   return Result::Empty;
+}
+
+KeyReader::Result KeyReader::TakeUtf8(bool final, TakenKey& key) {
+  const std::string_view held = Held();
+  char32_t c = 0;
+  const int length = DecodeUtf8Char(held, c);
+  if (length < 0) {
+    Drop(1);
+    return Result::Empty;
+  }
+  if (length == 0) {
+    if (!final) return Result::NeedMore;
+    Drop(held.size());
+    return Result::Empty;
+  }
+  Drop(static_cast<std::size_t>(length));
+  key.kind = TakenKey::Kind::Character;
+  key.code = c;
+  key.name.clear();
+  return Result::Key;
 }
 
 bool KeyReader::TakeByte(std::uint8_t& byte) {

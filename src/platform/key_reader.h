@@ -45,6 +45,7 @@ class KeyReader {
 
  private:
   Result TakeCharacter(bool final, TakenKey& key);
+  Result TakeUtf8(bool final, TakenKey& key);
   std::string_view Held() const { return std::string_view(held_).substr(at_); }
   void Drop(std::size_t n);
 
@@ -52,6 +53,7 @@ class KeyReader {
   std::bitset<256> starts_;  // the first bytes of the key strings
   std::string held_;
   std::size_t at_ = 0;  // where the bytes not yet taken begin
+  bool utf8_;           // decoded here, else by the locale
 };
 
 }  // namespace platform

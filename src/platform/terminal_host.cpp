@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/charset.h"
 #include "platform/child_process.h"
 #include "platform/console.h"
 #include "platform/direct_terminal.h"
@@ -147,7 +148,9 @@ bool TerminalHost::Start(std::string& error) {
     error = "standard input and output must be a terminal; folio is a full-screen program";
     return false;
   }
-  ChooseLocale();
+  // Where the writer draws in UTF-8 the locale is not needed; ncurses needs it.
+  const bool utf8 = Utf8ByEnvironment();
+  if (!utf8) ChooseLocale();
   if (!TerminalNamed(error)) return false;
   ::tcgetattr(STDIN_FILENO, &shellModes_);
   if (!InstallSignalHandlers()) {
@@ -159,8 +162,13 @@ bool TerminalHost::Start(std::string& error) {
   if (!TerminalUsable(found == 1, error)) return false;
   // Where the writer draws, ncurses' screen, which costs a good part of the
   // start, is not needed: the program takes the terminal itself.
+  SetUtf8WithoutLocale(utf8);
   direct_ = WriterSuitsTerminal() && StartDirect();
-  if (!direct_ && !StartCurses(error)) return false;
+  if (!direct_) {
+    SetUtf8WithoutLocale(false);
+    if (utf8) ChooseLocale();
+    if (!StartCurses(error)) return false;
+  }
   SetEmergencyRestore(MouseTrackingOff() + ScreenReleaseBytes() + TerminalCapability("sgr0") +
                           TerminalCapability("rmkx") + TerminalCapability("cnorm") +
                           TerminalCapability("rmcup"),

@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/charset.h"
 #include "platform/cp437.h"
 #include "platform/screen_writer.h"
 
@@ -46,13 +47,13 @@ bool RowUnchanged(const ShownScreen& screen, int row) {
 }
 
 // Each glyph must take one column in this locale; one that does not would
-// shift the rest of its row, so it is shown as '?'.
+// shift the rest of its row, so it is shown as '?'. In UTF-8 every one does.
 const std::array<wchar_t, 256>& Glyphs() {
   static const std::array<wchar_t, 256> glyphs = [] {
     std::array<wchar_t, 256> g{};
     for (int c = 0; c < 256; ++c) {
       const auto w = static_cast<wchar_t>(Cp437ToUnicode(static_cast<std::uint8_t>(c)));
-      g[c] = ::wcwidth(w) == 1 ? w : L'?';
+      g[c] = Utf8WithoutLocale() || ::wcwidth(w) == 1 ? w : L'?';
     }
     return g;
   }();
@@ -192,6 +193,10 @@ void StartWriter(ColorDepth depth) {
   c.eraseKeepsBackground = tigetflag(const_cast<char*>("bce")) == 1;
   std::mbstate_t state{};
   for (int b = 0; b < 256; ++b) {
+    if (Utf8WithoutLocale()) {
+      AppendUtf8(static_cast<char32_t>(Glyphs()[b]), c.glyphs[b]);
+      continue;
+    }
     char bytes[MB_LEN_MAX];
     const std::size_t n = std::wcrtomb(bytes, Glyphs()[b], &state);
     c.glyphs[b] = n == static_cast<std::size_t>(-1) ? "?" : std::string(bytes, n);
