@@ -303,6 +303,7 @@ void TerminalHost::AttendToSignals() {
 // Sleeps until the terminal has input, a signal arrives or the time is up.
 // Returns whether the terminal has input.
 bool TerminalHost::WaitForTerminal(int timeoutMs) {
+  PrepareTerminalInput();
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
   const int n = ::poll(fds, 2, timeoutMs);
   if (n <= 0) return false;

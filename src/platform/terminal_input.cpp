@@ -31,7 +31,7 @@ constexpr const char* kSgrMouseName = "mouse (extended)";
 constexpr const char* kX10MouseName = "mouse (classic)";
 
 // Where the program reads the terminal's bytes itself: the reader, made at the
-// first read, so that the first screen does not wait for it.
+// first wait or the first read, so that the first screen does not wait for it.
 bool directInput = false;
 bool directMouse = false;
 std::optional<KeyReader> direct;
@@ -180,6 +180,10 @@ bool ReadDirectInput(TerminalInput& input) {
 }
 
 }  // namespace
+
+void PrepareTerminalInput() {
+  if (directInput) Reader();
+}
 
 bool SetUpDirectInput() {
   directInput = true;

@@ -25,6 +25,10 @@ bool SetUpTerminalInput();
 // and taken apart by the program, with the description's key strings.
 bool SetUpDirectInput();
 
+// Where the program reads the bytes itself: the key strings gathered, if
+// they are not yet; done before a wait, once the screen is shown.
+void PrepareTerminalInput();
+
 // Reads everything the terminal has sent so far without waiting. Returns
 // true when anything came (a key or a mouse report).
 bool ReadTerminalInput(TerminalInput& input);
