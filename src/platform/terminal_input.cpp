@@ -58,7 +58,6 @@ KeyReader& Reader() {
 // Reads what the terminal has sent, waiting up to `waitMs` for the first
 // byte; false when nothing came.
 bool ReadBytes(int waitMs) {
-  if (readThisCall >= kMaxReadPerCall) return false;
   pollfd fd{STDIN_FILENO, POLLIN, 0};
   if (::poll(&fd, 1, waitMs) <= 0 || (fd.revents & POLLIN) == 0) return false;
   char buffer[4096];
@@ -165,12 +164,14 @@ bool ReadDirectInput(TerminalInput& input) {
   for (;;) {
     TakenKey key;
     KeyReader::Result result = direct->Take(false, key);
+    const bool more = readThisCall < kMaxReadPerCall;  // else the next call goes on
     if (result == KeyReader::Result::NeedMore) {
+      if (!more) break;
       if (ReadBytes(kEscapeWaitMs)) continue;
       result = direct->Take(true, key);
     }
     if (result == KeyReader::Result::Empty) {
-      if (readFilledBuffer && ReadBytes(0)) continue;
+      if (more && readFilledBuffer && ReadBytes(0)) continue;
       break;
     }
     any = true;
