@@ -1,6 +1,8 @@
-// The real host: the emulated screen shown with ncursesw, keys and the mouse
-// read from the terminal, the speaker, the printer through lp, programs run
-// with the terminal handed over, and the terminal restored on every way out.
+// The real host: the emulated screen shown on the terminal (by the program's
+// own writer, without an ncurses screen, where the writer suits it; else with
+// ncursesw), keys and the mouse read from the terminal, the speaker, the
+// printer through lp, programs run with the terminal handed over, and the
+// terminal restored on every way out.
 #include "platform/terminal_host.h"
 
 #include <curses.h>

@@ -1,4 +1,5 @@
-// The real host: the terminal through ncursesw, the speaker through the
+// The real host: the terminal through ncursesw or the program's own writer
+// and key reader, the speaker through the
 // audio device, the printer through the spooler, programs through the
 // operating system.
 #pragma once

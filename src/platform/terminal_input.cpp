@@ -1,8 +1,9 @@
-// Terminal input through ncursesw. Mouse reports are taken apart here, not
-// by ncurses: it expects the one report form its terminal description names
-// (the classic one for tmux, the extended one for xterm) and never asks for
-// motion without a button. We ask for motion and extended reports ourselves
-// and read whichever form arrives.
+// Terminal input through ncursesw, or, where there is no ncurses screen, read
+// and taken apart by the program with the description's key strings, much as
+// ncurses does it. Mouse reports are taken apart here, not by ncurses: it expects the one report
+// form its terminal description names (the classic one for tmux, the extended one for xterm) and
+// never asks for motion without a button. We ask for motion and extended reports ourselves and read
+// whichever form arrives.
 #include "platform/terminal_input.h"
 
 #include <curses.h>

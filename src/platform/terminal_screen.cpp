@@ -1,5 +1,6 @@
 // The screen buffer drawn with ncursesw: one row of cells at a time, then a
-// single update, so ncurses sends only what changed.
+// single update, so ncurses sends only what changed; or, on an ANSI terminal
+// of 16 colours, by the program's own writer.
 #include "platform/terminal_screen.h"
 
 #include <curses.h>
