@@ -30,14 +30,6 @@ constexpr std::array<KeyName, 28> kKnownKeys = {{
     {"kent", "KEY_ENTER"},
 }};
 
-// Keys outside the standard names that terminals describe: the editing keys
-// with modifiers ("kUP5"), the keypad's own keys, focus reports.
-constexpr std::array<const char*, 10> kModifiedBases = {"kDC",  "kDN",  "kEND", "kHOM", "kIC",
-                                                        "kLFT", "kNXT", "kPRV", "kRIT", "kUP"};
-constexpr std::array<const char*, 13> kOtherExtended = {"kpADD", "kpCMA", "kpDIV", "kpDOT", "kpMUL",
-                                                        "kpSUB", "kpZRO", "ka2",   "kb1",   "kb3",
-                                                        "kc2",   "kxIN",  "kxOUT"};
-
 const char* KnownName(std::string_view capability) {
   for (const KeyName& k : kKnownKeys) {
     if (capability == k.capability) return k.name;
@@ -51,9 +43,9 @@ bool IsFunctionKey(std::string_view capability) {
   return capability.substr(2).find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-void Add(std::vector<KeyString>& keys, const std::string& capability, std::string name) {
-  std::string bytes = TerminalCapability(capability.c_str());
-  if (!bytes.empty()) keys.push_back({std::move(bytes), std::move(name)});
+// A string the description has: neither absent nor cancelled.
+bool Present(const char* value) {
+  return value != nullptr && value != reinterpret_cast<const char*>(-1) && *value != '\0';
 }
 
 }  // namespace
@@ -69,28 +61,35 @@ termios ProgramModes(const termios& shell) {
   return modes;
 }
 
+// The standard key capabilities come first, then every extended one ("kUP5"
+// is Ctrl-Up); where two share a string the first is kept, as ncurses does.
 std::vector<KeyString> DescriptionKeys() {
   std::vector<KeyString> keys;
-  // Every standard key capability, so that a key the program has no use for
-  // is still taken whole; the mouse's report is read apart.
-  for (int i = 0; strnames[i] != nullptr; ++i) {
+  const TERMTYPE& type = cur_term->type;
+  const int standard = type.num_Strings - type.ext_Strings;
+  for (int i = 0; i < standard && strnames[i] != nullptr; ++i) {
     const std::string_view capability = strnames[i];
-    if (!capability.starts_with('k') || capability == "kmous") continue;
+    // The mouse's report is read apart.
+    if (!capability.starts_with('k') || capability == "kmous" || !Present(type.Strings[i])) {
+      continue;
+    }
     const char* known = KnownName(capability);
     std::string name(known ? known : capability);
     if (!known && IsFunctionKey(capability)) name = "KEY_F(" + name.substr(2) + ")";
-    Add(keys, std::string(capability), std::move(name));
+    keys.push_back({type.Strings[i], std::move(name)});
   }
-  for (const char* base : kModifiedBases) {
-    if (!KnownName(base)) Add(keys, base, base);
-    for (char m = '2'; m <= '8'; ++m) Add(keys, std::string(base) + m, std::string(base) + m);
+  for (int i = 0; i < type.ext_Strings; ++i) {
+    const char* name = type.ext_Names[type.ext_Booleans + type.ext_Numbers + i];
+    const char* value = type.Strings[standard + i];
+    if (name != nullptr && name[0] == 'k' && Present(value)) keys.push_back({value, name});
   }
-  for (const char* other : kOtherExtended) Add(keys, other, other);
   return keys;
 }
 
+// A program run before may have left insert mode on or the margins off.
 std::string TakeTerminalBytes() {
-  return TerminalCapability("smcup") + TerminalCapability("smm") + TerminalCapability("smkx");
+  return TerminalCapability("smcup") + TerminalCapability("rmir") + TerminalCapability("smam") +
+         TerminalCapability("smm") + TerminalCapability("smkx");
 }
 
 std::string GiveBackTerminalBytes(int rows) {

@@ -22,7 +22,7 @@ termios ProgramModes(const termios& shell);
 std::vector<KeyString> DescriptionKeys();
 
 // The terminal's screen mode, its keypad's application mode and eight-bit
-// input on.
+// input on, insert mode off, automatic margins on.
 std::string TakeTerminalBytes();
 // All of that undone, the cursor left at the start of the last of `rows`.
 std::string GiveBackTerminalBytes(int rows);

@@ -14,7 +14,8 @@ namespace {
 constexpr std::size_t kRowBytes = kScreenColumns * 2;
 constexpr std::string_view kClear = "\x1b[H\x1b[2J";
 constexpr std::string_view kPageRegion = "\x1b[1;24r";
-constexpr std::string_view kWholeRegion = "\x1b[1;25r";
+// Every row of the terminal, however many it has.
+constexpr std::string_view kWholeRegion = "\x1b[r";
 constexpr std::string_view kEraseLine = "\x1b[K";
 constexpr std::string_view kScrollUp = "\n";       // at the region's bottom line
 constexpr std::string_view kScrollDown = "\x1bM";  // at its top line

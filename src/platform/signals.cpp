@@ -35,6 +35,7 @@ bool haveStopModes = false;
 char takeBytes[128];
 std::size_t takeLength = 0;
 volatile sig_atomic_t continued = 0;
+volatile sig_atomic_t terminalHeld = 0;
 
 struct sigaction previousStop {};
 struct sigaction savedInt {
@@ -89,24 +90,37 @@ void OnCrash(int signo) {
   DieOfSignal(signo);
 }
 
+void OnStop(int signo);
+
+// The handler runs with the signal blocked: unblocked, it stops the process
+// here, once, whether it was sent again meanwhile or is raised now.
+void StopHere() {
+  sigset_t stop, pending;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigemptyset(&pending);
+  ::sigpending(&pending);
+  ::signal(SIGTSTP, SIG_DFL);
+  const bool sentAgain = sigismember(&pending, SIGTSTP) == 1;
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  if (!sentAgain) ::raise(SIGTSTP);
+  ::signal(SIGTSTP, OnStop);
+}
+
 void OnStop(int signo) {
   const int saved = errno;
   const bool tracking = mouseActive != 0;
+  // Where the program takes the terminal itself it gives it back only if it
+  // holds it; a stop while a child has it, or at the end, just stops.
+  const bool giveBack = haveStopModes && terminalHeld != 0;
   if (tracking) WriteAll(mouseOff, mouseOffLength);
-  WriteAll(stopBytes, stopLength);
+  if (!haveStopModes || giveBack) WriteAll(stopBytes, stopLength);
   if (previousStop.sa_handler != SIG_DFL && previousStop.sa_handler != SIG_IGN) {
     previousStop.sa_handler(signo);
   } else {
-    if (haveStopModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &stopShellModes);
-    // The handler runs with the signal blocked: unblocked, it stops us here.
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    ::signal(SIGTSTP, SIG_DFL);
-    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    ::raise(SIGTSTP);
-    ::signal(SIGTSTP, OnStop);
-    if (haveStopModes) {
+    if (giveBack) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &stopShellModes);
+    StopHere();
+    if (giveBack) {
       ::tcsetattr(STDIN_FILENO, TCSADRAIN, &stopProgramModes);
       WriteAll(takeBytes, takeLength);
     }
@@ -162,8 +176,18 @@ void SetMouseSwitches(const std::string& on, const std::string& off) {
   CopyInto(mouseOff, sizeof mouseOff, mouseOffLength, off);
 }
 
+// A stop in the middle of the copy would write half of the old bytes.
 void SetStopBytes(const std::string& bytes) {
+  sigset_t stop, before;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_BLOCK, &stop, &before);
   CopyInto(stopBytes, sizeof stopBytes, stopLength, bytes);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+void SetTerminalHeld(bool held) {
+  terminalHeld = held ? 1 : 0;
 }
 
 void SetStopModes(const termios& shell, const termios& program, const std::string& take) {

@@ -33,6 +33,9 @@ void SetStopBytes(const std::string& bytes);
 // shell's modes back before the stop, and after it the program's modes and
 // `takeBytes`.
 void SetStopModes(const termios& shell, const termios& program, const std::string& takeBytes);
+// Whether the program holds the terminal (not while a child program has it,
+// nor once it is given back at the end): a stop then gives it back.
+void SetTerminalHeld(bool held);
 bool TakeContinued();
 void SetMouseTrackingActive(bool active);
 

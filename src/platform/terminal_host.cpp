@@ -81,16 +81,28 @@ bool TerminalUsable(bool found, std::string& error) {
   return false;
 }
 
-// The terminal's size, or the description's where the system does not know it.
-void TerminalSize(int& height, int& width) {
+int EnvironmentNumber(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return 0;
+  char* end = nullptr;
+  const long n = std::strtol(value, &end, 10);
+  return *end == '\0' && n > 0 && n <= 32767 ? static_cast<int>(n) : 0;
+}
+
+// The terminal's size, or the description's where the system does not know
+// it; at the start LINES and COLUMNS, where set, come first, as with ncurses.
+void TerminalSize(int& height, int& width, bool atStart) {
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     height = size.ws_row;
     width = size.ws_col;
-    return;
+  } else {
+    height = std::max(tigetnum(const_cast<char*>("lines")), 1);
+    width = std::max(tigetnum(const_cast<char*>("cols")), 1);
   }
-  height = std::max(tigetnum(const_cast<char*>("lines")), 1);
-  width = std::max(tigetnum(const_cast<char*>("cols")), 1);
+  if (!atStart) return;
+  if (const int n = EnvironmentNumber("LINES")) height = n;
+  if (const int n = EnvironmentNumber("COLUMNS")) width = n;
 }
 
 std::uint64_t MonotonicMs() {
@@ -124,6 +136,7 @@ class TerminalHost final : public Host {
   void TakeTerminal();
   void TakeDirect();
   void GiveBackDirect();
+  void LearnSize(bool atStart);
   void MouseTracking(bool on);
   void Restore();
   void AttendToSignals();
@@ -203,7 +216,7 @@ bool TerminalHost::StartCurses(std::string& error) {
 }
 
 bool TerminalHost::StartDirect() {
-  TerminalSize(rows_, columns_);
+  TerminalSize(rows_, columns_, true);
   if (!StartDirectScreen(rows_, columns_)) return false;
   depth_ = ColorDepth::Sixteen;
   programModes_ = ProgramModes(shellModes_);
@@ -221,14 +234,23 @@ void TerminalHost::TakeDirect() {
   SetStopBytes(ScreenReleaseBytes() + GiveBackTerminalBytes(rows_));
   MouseTracking(true);
   terminalHeld_ = true;
+  SetTerminalHeld(true);
 }
 
 void TerminalHost::GiveBackDirect() {
+  SetTerminalHeld(false);
   MouseTracking(false);
   ReleaseScreen();
   WriteToTerminal(GiveBackTerminalBytes(rows_));
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes_);
   terminalHeld_ = false;
+}
+
+// The size may have changed while the terminal was away, with no resize seen.
+void TerminalHost::LearnSize(bool atStart) {
+  TerminalSize(rows_, columns_, atStart);
+  SetTerminalSize(rows_, columns_);
+  SetStopBytes(ScreenReleaseBytes() + GiveBackTerminalBytes(rows_));
 }
 
 void TerminalHost::TakeTerminal() {
@@ -285,13 +307,14 @@ void TerminalHost::AttendToSignals() {
     DieOfSignal(request != 0 ? request : SIGHUP);
   }
   // Continued after a stop: ncurses has drawn its own idea of the screen.
-  if (TakeContinued() && haveShown_) RepaintScreen(shown_, depth_);
+  if (TakeContinued()) {
+    if (direct_) LearnSize(false);
+    if (haveShown_) RepaintScreen(shown_, depth_);
+  }
   if (TakeResize() || input_.resized) {
     input_.resized = false;
     if (direct_) {
-      TerminalSize(rows_, columns_);
-      SetTerminalSize(rows_, columns_);
-      SetStopBytes(ScreenReleaseBytes() + GiveBackTerminalBytes(rows_));
+      LearnSize(false);
     } else {
       winsize size{};
       if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
@@ -393,6 +416,7 @@ int TerminalHost::RunProgram(const std::string& path, const std::string& tail) {
   if (direct_) {
     GiveBackDirect();
     const int rc = RunChildProgram(path, tail);
+    LearnSize(false);
     TakeDirect();
     RepaintScreen(shown_, depth_);
     AttendToSignals();

@@ -9,6 +9,7 @@
 #include <curses.h>
 #include <poll.h>
 #include <term.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,7 +61,18 @@ KeyReader& Reader() {
 // byte; false when nothing came.
 bool ReadBytes(int waitMs) {
   pollfd fd{STDIN_FILENO, POLLIN, 0};
-  if (::poll(&fd, 1, waitMs) <= 0 || (fd.revents & POLLIN) == 0) return false;
+  // A signal (a resize) does not end the wait for the rest of a key early.
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  int left = waitMs;
+  int ready = 0;
+  while ((ready = ::poll(&fd, 1, left)) < 0 && errno == EINTR) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    left = spent >= waitMs ? 0 : waitMs - static_cast<int>(spent);
+  }
+  if (ready <= 0 || (fd.revents & POLLIN) == 0) return false;
   char buffer[4096];
   ssize_t n = 0;
   do {

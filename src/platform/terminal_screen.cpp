@@ -185,6 +185,7 @@ void StartWriter(ColorDepth depth) {
   WriterControls c;
   c.reset = TerminalCapability("sgr0");
   c.blink = TerminalCapability("blink");
+  c.reverse = TerminalCapability("rev");
   for (int n = 0; n < 16; ++n) c.fore[n] = Format("setaf", n);
   for (int n = 0; n < 8; ++n) c.back[n] = Format("setab", n);
   for (const std::string& colour : c.fore)

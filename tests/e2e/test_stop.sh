@@ -2,7 +2,8 @@
 # A stop from outside (SIGTSTP) gives the terminal back as an exit does, and
 # the continue takes it again and draws the screen at once; keys work after
 # it. On a terminal where folio writes the screen itself (tmux-256color) and
-# on one where ncurses draws it (screen).
+# on one where ncurses draws it (screen), taller than the screen, so that a
+# scroll region left at the screen's 25 rows would show.
 source "$(dirname "$0")/lib.sh"
 e2e_init stop
 
@@ -55,10 +56,17 @@ wait_flags() {  # WANT WHAT
   done
   e2e_fail "$2: cursor, mouse, alternate screen, keypad are $(pane_flags), want $1"
 }
+# The terminal scrolls all of its 30 rows again.
+whole_region() {  # WHAT
+  local region
+  region=$(e2e_tmux display -p -t "$E2E_TARGET" '#{scroll_region_upper} #{scroll_region_lower}')
+  [ "$region" = "0 29" ] || e2e_fail "$1: the scroll region is rows $region, want 0 29"
+}
 has_mode() { grep -qE "(^| )$1( |;|$)" <<<"$2"; }
 
 for term in tmux-256color screen; do
   e2e_run "$book" python3 "$E2E_WORK/job.py" env TERM="$term" LC_ALL=C.UTF-8 "$E2E_FOLIO"
+  e2e_tmux resize-window -t "$E2E_TARGET" -x 80 -y 30
   e2e_wait_for "The chapter"
   e2e_keys_until "Line 1 of the chapter" Enter
   pid=$(job_pid)
@@ -66,6 +74,7 @@ for term in tmux-256color screen; do
   kill -s TSTP "$pid"
   wait_flags "1 0 0 0" "$term, stopped"
   [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] || e2e_fail "$term: folio did not stop"
+  whole_region "$term, stopped"
   modes=$(pane_modes)
   for mode in icanon echo icrnl isig; do
     has_mode "$mode" "$modes" || e2e_fail "$term, stopped: $mode is off: $modes"
@@ -83,6 +92,7 @@ for term in tmux-256color screen; do
   status=$(e2e_until_exit e2e_keys Escape)
   [ "$status" = 0 ] || e2e_fail "$term: status $status after the stop"
   e2e_terminal_normal
+  whole_region "$term, after the end"
 done
 
 echo "ok"

@@ -54,6 +54,7 @@ at_80x25=$(e2e_screen | grep -nF "$box")
 e2e_tmux resize-window -t "$E2E_TARGET" -x 60 -y 20
 e2e_wait_for "folio needs a terminal of 80 x 25; this one is 60 x 20" 5
 [ "$(e2e_screen | tail -n 1 | grep -c 'folio needs')" = 1 ] || e2e_fail "the notice is not on the last row"
+e2e_screen_colors | tail -n 1 | grep -qE $'\e\\[([0-9;]*;)?7[;m]' || e2e_fail "the notice is not in reverse"
 e2e_tmux resize-window -t "$E2E_TARGET" -x 100 -y 30
 e2e_wait_gone "folio needs a terminal" 5
 e2e_wait_for "$box" 5
