@@ -179,7 +179,7 @@ bool ReadDirectInput(TerminalInput& input) {
     KeyReader::Result result = direct->Take(false, key);
     const bool more = readThisCall < kMaxReadPerCall;  // else the next call goes on
     if (result == KeyReader::Result::NeedMore) {
-      if (!more) break;
+      if (!more) return true;  // held for the next call, which comes at once
       if (ReadBytes(kEscapeWaitMs)) continue;
       result = direct->Take(true, key);
     }
