@@ -10,7 +10,9 @@ guessed from timing. Prints the medians and the folio/less ratio of:
              one-entry book with "no sound", plus Enter to the first page;
              the time the harness takes between the two is left out); and
              for folio alone the second part, the chapter opened from the
-             menu, against less's whole start
+             menu, against less's whole start. A start is a few milliseconds
+             that move by a tenth from run to run here, so these two rows
+             come from starts made alone, more of them (--start-runs)
   End        the End key (less: G) until the chapter's last line is shown,
              pressed once the first page has shown for 0.2 s; and again
              pressed at once after Home (g) has shown the first page, before
@@ -22,7 +24,7 @@ guessed from timing. Prints the medians and the folio/less ratio of:
              from a key to its page, and bytes written to the terminal per key
   memory     peak resident size (VmHWM) at the end of the run
 
-  bench/compare.py BUILD/folio [--runs N]
+  bench/compare.py BUILD/folio [--runs N] [--start-runs N]
 """
 import argparse
 import atexit
@@ -427,6 +429,25 @@ def run_less(book, chapter, count):
     return (t_start, t_start, t_end, t_end_at_once, t_search, per_key, per_bytes, rss), resent
 
 
+def start_folio(binary, book):
+    """(start, opening) of folio alone: spawn to the menu, Enter to the page."""
+    s = Session([binary], book)
+    t_menu = s.wait_for(lambda x: "QUIT" in x.text()) - s.start
+    s.settle()
+    t0, t1 = s.send_until(b"\r", row_starts(0, "Line 000001 "))
+    s.settle()
+    s.close([(b"\x1b", lambda x: "QUIT" in x.text()), (b"\x1b", None)])
+    return t_menu + t1 - t0, t1 - t0
+
+
+def start_less(book, chapter):
+    s = Session(["less", "-I", chapter], book)
+    t_start = s.wait_for(row_starts(0, "Line 000001 ")) - s.start
+    s.settle()
+    s.close([(b"q", None)])
+    return t_start, t_start
+
+
 MEASURES = [
     ("start to first page (ms)", 1000.0, "{:.1f}"),
     ("  folio: Enter in the menu to first page", 1000.0, "{:.1f}"),
@@ -439,12 +460,14 @@ MEASURES = [
 ]
 
 
-def print_table(folio, less, title):
+def print_table(folio, less, starts, title):
+    """The start rows from `starts` (folio's and less's start-alone runs)."""
     print(title)
     print(f"{'measure':42} {'folio':>10} {'less':>10} {'folio/less':>11}")
     for i, (name, scale, fmt) in enumerate(MEASURES):
-        f = statistics.median(r[i] for r in folio) * scale
-        l = statistics.median(r[i] for r in less) * scale
+        f_runs, l_runs = (starts["folio"], starts["less"]) if i < 2 else (folio, less)
+        f = statistics.median(r[i] for r in f_runs) * scale
+        l = statistics.median(r[i] for r in l_runs) * scale
         ratio = f / l if l else float("nan")
         print(f"{name:42} {fmt.format(f):>10} {fmt.format(l):>10} {ratio:11.2f}")
 
@@ -453,6 +476,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("binary")
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--start-runs", type=int, default=21)
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     with open(os.devnull, "w") as null:
@@ -473,8 +497,14 @@ def main():
                     measures, lost = run_less(book, chapter, LINES)
                     less.append(measures)
                 resent[name] += lost
-    print_table(folio, less, f"folio and less, {LINES} lines, TERM={TERM}, 80 x 25, "
-                f"medians of {args.runs} alternating runs")
+        starts = {"folio": [], "less": []}
+        for run in range(args.start_runs):
+            for name in ("folio", "less") if run % 2 == 0 else ("less", "folio"):
+                starts[name].append(start_folio(binary, book) if name == "folio"
+                                    else start_less(book, chapter))
+    print_table(folio, less, starts, f"folio and less, {LINES} lines, TERM={TERM}, 80 x 25, "
+                f"medians of {args.runs} alternating runs ({args.start_runs} alternating "
+                "starts alone for the start rows)")
     for name, count in resent.items():
         if count:
             print(f"({name}: keys not answered within {KEY_TIMEOUT} s and sent again: {count})")
