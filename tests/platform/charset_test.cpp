@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cwchar>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "support/ctype_locale.h"
 
 namespace {
 
@@ -45,12 +45,8 @@ TEST(Charset, LocaleNamesThatLeaveUtf8) {
 
 class Utf8WithoutLocaleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = std::setlocale(LC_CTYPE, nullptr);
-    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  }
-  void TearDown() override { std::setlocale(LC_CTYPE, saved_.c_str()); }
-  std::string saved_;
+  void SetUp() override { ASSERT_TRUE(utf8_.ok()); }
+  ScopedCtypeLocale utf8_{"C.UTF-8"};
 };
 
 // The library's answer in the decoder's terms: length, 0 unfinished, -1 bad.

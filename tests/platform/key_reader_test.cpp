@@ -8,11 +8,11 @@
 #include <term.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <string>
 #include <vector>
 
 #include "platform/direct_terminal.h"
+#include "support/ctype_locale.h"
 
 namespace {
 using platform::KeyReader;
@@ -81,12 +81,8 @@ std::vector<std::string> Read(const ReaderCase& c) {
 
 class KeyReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = std::setlocale(LC_CTYPE, nullptr);
-    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  }
-  void TearDown() override { std::setlocale(LC_CTYPE, saved_.c_str()); }
-  std::string saved_;
+  void SetUp() override { ASSERT_TRUE(utf8_.ok()); }
+  ScopedCtypeLocale utf8_{"C.UTF-8"};
 };
 
 TEST_F(KeyReaderTest, BytesBecomeKeys) {
