@@ -115,6 +115,9 @@ def flood(folio_path, seed):
                 quits += 1
                 ended_well(folio, seed)
                 os.close(folio.master)
+        if folio.process.poll() is not None:  # the flood chose QUIT as its time ran out
+            folio = escapes.Folio(folio_path, directory, "xterm-256color")
+            folio.wait_for(b"QUIT", 0)
         folio.pump(1)
         # Out of any box, the search or the viewer, then out of the menu; a
         # key that comes while folio is busy is dropped, so they come again.
