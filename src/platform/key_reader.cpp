@@ -76,11 +76,7 @@ KeyReader::Result KeyReader::TakeCharacter(bool final, TakenKey& key) {
       Drop(1);
       return Result::Empty;
     }
-    Drop(got == 0 ? 1 : got);
-    key.kind = TakenKey::Kind::Character;
-    key.code = static_cast<std::uint32_t>(wide);
-    key.name.clear();
-    return Result::Key;
+    return Character(static_cast<char32_t>(wide), got == 0 ? 1 : got, key);
   }
   if (!final) return Result::NeedMore;
   Drop(held.size());
@@ -100,9 +96,13 @@ KeyReader::Result KeyReader::TakeUtf8(bool final, TakenKey& key) {
     Drop(held.size());
     return Result::Empty;
   }
-  Drop(static_cast<std::size_t>(length));
+  return Character(c, static_cast<std::size_t>(length), key);
+}
+
+KeyReader::Result KeyReader::Character(char32_t c, std::size_t length, TakenKey& key) {
+  Drop(length);
   key.kind = TakenKey::Kind::Character;
-  key.code = c;
+  key.code = static_cast<std::uint32_t>(c);
   key.name.clear();
   return Result::Key;
 }

@@ -46,6 +46,7 @@ class KeyReader {
  private:
   Result TakeCharacter(bool final, TakenKey& key);
   Result TakeUtf8(bool final, TakenKey& key);
+  Result Character(char32_t c, std::size_t length, TakenKey& key);  // `length` bytes taken
   std::string_view Held() const { return std::string_view(held_).substr(at_); }
   void Drop(std::size_t n);
 

@@ -14,17 +14,12 @@
 #include <vector>
 
 #include "platform/child_process.h"
+#include "platform/clock.h"
 
 namespace platform {
 namespace {
 
 constexpr std::size_t kMaxErrorText = 4096;
-
-std::int64_t MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 void CloseFd(int& fd) {
   if (fd >= 0) ::close(fd);

@@ -23,6 +23,7 @@
 
 #include "platform/charset.h"
 #include "platform/child_process.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/direct_terminal.h"
 #include "platform/printer_spooler.h"
@@ -105,20 +106,13 @@ void TerminalSize(int& height, int& width, bool atStart) {
   if (const int n = EnvironmentNumber("COLUMNS")) width = n;
 }
 
-std::uint64_t MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::uint64_t>(ts.tv_sec) * 1000 +
-         static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
-}
-
 class TerminalHost final : public Host {
  public:
   bool Start(std::string& error);
 
   void Present(const ScreenView& screen) override;
   void PollInput(std::deque<std::uint8_t>& keys, int timeoutMs) override;
-  std::uint64_t NowMs() override { return MonotonicMs(); }
+  std::uint64_t NowMs() override { return static_cast<std::uint64_t>(MonotonicMs()); }
   void SleepMs(int ms) override;
   void ToneOn(int hz) override { speaker_->ToneOn(hz); }
   void ToneOff() override { speaker_->ToneOff(); }
@@ -137,6 +131,7 @@ class TerminalHost final : public Host {
   void TakeDirect();
   void GiveBackDirect();
   void LearnSize(bool atStart);
+  void SetDirectStopBytes();
   void MouseTracking(bool on);
   void Restore();
   void AttendToSignals();
@@ -231,7 +226,7 @@ bool TerminalHost::StartDirect() {
 void TerminalHost::TakeDirect() {
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes_);
   WriteWithNextUpdate(TakeTerminalBytes());
-  SetStopBytes(ScreenReleaseBytes() + GiveBackTerminalBytes(rows_));
+  SetDirectStopBytes();
   MouseTracking(true);
   terminalHeld_ = true;
   SetTerminalHeld(true);
@@ -250,6 +245,12 @@ void TerminalHost::GiveBackDirect() {
 void TerminalHost::LearnSize(bool atStart) {
   TerminalSize(rows_, columns_, atStart);
   SetTerminalSize(rows_, columns_);
+  SetDirectStopBytes();
+}
+
+// What a stop writes: the writer's release and the terminal given back at
+// the size it has now.
+void TerminalHost::SetDirectStopBytes() {
   SetStopBytes(ScreenReleaseBytes() + GiveBackTerminalBytes(rows_));
 }
 

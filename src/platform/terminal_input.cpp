@@ -1,20 +1,22 @@
 // Terminal input through ncursesw, or, where there is no ncurses screen, read
 // and taken apart by the program with the description's key strings, much as
-// ncurses does it. Mouse reports are taken apart here, not by ncurses: it expects the one report
-// form its terminal description names (the classic one for tmux, the extended one for xterm) and
-// never asks for motion without a button. We ask for motion and extended reports ourselves and read
+// ncurses does it. Mouse reports are taken apart here, not by ncurses: it
+// expects the one report form its terminal description names (the classic
+// one for tmux, the extended one for xterm) and never asks for motion without
+// a button. We ask for motion and extended reports ourselves and read
 // whichever form arrives.
 #include "platform/terminal_input.h"
 
 #include <curses.h>
 #include <poll.h>
 #include <term.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
+#include "platform/clock.h"
 #include "platform/direct_terminal.h"
 #include "platform/key_decoder.h"
 #include "platform/key_reader.h"
@@ -62,15 +64,10 @@ KeyReader& Reader() {
 bool ReadBytes(int waitMs) {
   pollfd fd{STDIN_FILENO, POLLIN, 0};
   // A signal (a resize) does not end the wait for the rest of a key early.
-  timespec start{};
-  clock_gettime(CLOCK_MONOTONIC, &start);
-  int left = waitMs;
+  const std::int64_t deadline = MonotonicMs() + waitMs;
   int ready = 0;
-  while ((ready = ::poll(&fd, 1, left)) < 0 && errno == EINTR) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const long spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-    left = spent >= waitMs ? 0 : waitMs - static_cast<int>(spent);
+  while ((ready = ::poll(&fd, 1, waitMs)) < 0 && errno == EINTR) {
+    waitMs = static_cast<int>(std::max<std::int64_t>(0, deadline - MonotonicMs()));
   }
   if (ready <= 0 || (fd.revents & POLLIN) == 0) return false;
   char buffer[4096];
