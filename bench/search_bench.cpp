@@ -1,14 +1,13 @@
 // Speed of the phrase scan through a large chapter (the window sliding 300
 // lines at a time, every line upper-cased once), and of printing one.
 #include <benchmark/benchmark.h>
-
-#include "chapter_fixture.h"
 #include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "chapter_fixture.h"
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"

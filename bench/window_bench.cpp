@@ -4,13 +4,12 @@
 // time goes to a terminal.
 #include <benchmark/benchmark.h>
 
-#include "chapter_fixture.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "chapter_fixture.h"
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"

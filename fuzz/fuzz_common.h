@@ -31,7 +31,9 @@ inline const std::string& ScratchDir() {
   return dir;
 }
 
-inline std::string ScratchFile(const std::string& name) { return ScratchDir() + "/" + name; }
+inline std::string ScratchFile(const std::string& name) {
+  return ScratchDir() + "/" + name;
+}
 
 inline void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
   std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -24,8 +24,14 @@ void KitStartup() {
   TextList.threeColumn = 0;
   TextList.centerLines = 0;
   ScreenSaveStack.depth = 0;
-  ColorScheme = {.textFg = 15, .textBg = 1, .boxFg = 15, .boxBg = 2,
-                 .barFg = 0, .barBg = 15, .frameColor = 14, .shadowColor = 0};
+  ColorScheme = {.textFg = 15,
+                 .textBg = 1,
+                 .boxFg = 15,
+                 .boxBg = 2,
+                 .barFg = 0,
+                 .barBg = 15,
+                 .frameColor = 14,
+                 .shadowColor = 0};
   platform::TextColor(ColorScheme.textFg);
   platform::TextBackground(ColorScheme.textBg);
   for (int i = 1; i <= 46; ++i) TextList.lines[i].clear();
@@ -41,7 +47,9 @@ void ClearFullScreen() {
 }
 
 // Row 25, column 1 counted from 0: just below the last screen row.
-void ParkCursor() { platform::SetCursorPosition(25, 1); }
+void ParkCursor() {
+  platform::SetCursorPosition(25, 1);
+}
 
 void KitShutdown() {
   platform::TextColor(15);

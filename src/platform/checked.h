@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #if defined(_GLIBCXX_ASSERTIONS)
-#define FOLIO_CHECK(condition) \
-  do {                         \
+#define FOLIO_CHECK(condition)      \
+  do {                              \
     if (!(condition)) std::abort(); \
   } while (false)
 #else

@@ -33,7 +33,9 @@ struct ConsoleState {
 // no check that it was made.
 ConsoleState console;
 
-ConsoleState& S() { return console; }
+ConsoleState& S() {
+  return console;
+}
 
 constexpr FarPointer kDriverEntry{0xC800, 0x0010};
 constexpr std::uint8_t kDriverFirstByte = 0x55;
@@ -123,11 +125,14 @@ void Window(int x1, int y1, int x2, int y2) {
   s.row = y1;
 }
 
-TextWindow CurrentWindow() { return S().window; }
+TextWindow CurrentWindow() {
+  return S().window;
+}
 
 void ClrScr() {
   ConsoleState& s = S();
-  for (int r = s.window.top; r <= s.window.bottom; ++r) FillRow(r, s.window.left, s.window.right, s.attr);
+  for (int r = s.window.top; r <= s.window.bottom; ++r)
+    FillRow(r, s.window.left, s.window.right, s.attr);
   s.column = s.window.left;
   s.row = s.window.top;
   s.dirty = true;
@@ -142,8 +147,12 @@ void GotoXY(int x, int y) {
   s.row = row;
 }
 
-int WhereX() { return S().column - S().window.left + 1; }
-int WhereY() { return S().row - S().window.top + 1; }
+int WhereX() {
+  return S().column - S().window.left + 1;
+}
+int WhereY() {
+  return S().row - S().window.top + 1;
+}
 
 void TextColor(int c) {
   const int low = c & 0xFF;
@@ -155,8 +164,12 @@ void TextBackground(int c) {
   S().attr = static_cast<std::uint8_t>((S().attr & 0x8F) | ((c & 0x07) << 4));
 }
 
-std::uint8_t TextAttr() { return S().attr; }
-void SetTextAttr(std::uint8_t attr) { S().attr = attr; }
+std::uint8_t TextAttr() {
+  return S().attr;
+}
+void SetTextAttr(std::uint8_t attr) {
+  S().attr = attr;
+}
 
 void Write(std::string_view text) {
   if (text.empty()) return;
@@ -165,7 +178,9 @@ void Write(std::string_view text) {
   S().dirty = true;
 }
 
-void WriteChar(char c) { Write(std::string_view(&c, 1)); }
+void WriteChar(char c) {
+  Write(std::string_view(&c, 1));
+}
 
 void WriteLn() {
   BringCursorIntoWindow();
@@ -205,9 +220,13 @@ std::uint8_t ReadKey() {
   return key;
 }
 
-std::size_t QueuedKeys() { return S().keys.size(); }
+std::size_t QueuedKeys() {
+  return S().keys.size();
+}
 
-void SetIdleWork(IdleStep step) { S().idle = step; }
+void SetIdleWork(IdleStep step) {
+  S().idle = step;
+}
 
 bool RunIdleWork() {
   ConsoleState& s = S();
@@ -215,8 +234,12 @@ bool RunIdleWork() {
   return s.idle != nullptr;
 }
 
-void Sound(int hz) { CurrentHost().ToneOn(hz); }
-void NoSound() { CurrentHost().ToneOff(); }
+void Sound(int hz) {
+  CurrentHost().ToneOn(hz);
+}
+void NoSound() {
+  CurrentHost().ToneOff();
+}
 
 void Delay(int ms) {
   if (ms <= 0) return;
@@ -229,8 +252,12 @@ void SetCursorPosition(int row, int column) {
   S().column = column + 1;
 }
 
-std::uint8_t VideoModeByte() { return S().videoMode; }
-void SetVideoModeByte(std::uint8_t mode) { S().videoMode = mode; }
+std::uint8_t VideoModeByte() {
+  return S().videoMode;
+}
+void SetVideoModeByte(std::uint8_t mode) {
+  S().videoMode = mode;
+}
 
 std::uint8_t* ScreenMemory(std::uint16_t segment) {
   if (segment != kColorSegment && segment != kMonoSegment) return nullptr;
@@ -265,7 +292,9 @@ void PointerInterrupt(std::uint16_t regs[4]) {
   CurrentHost().PointerService(regs);
 }
 
-void SetPointerVector(PointerVector kind) { S().vector = kind; }
+void SetPointerVector(PointerVector kind) {
+  S().vector = kind;
+}
 
 void PresentScreen() {
   ConsoleState& s = S();

@@ -38,7 +38,7 @@ struct Pool {
 };
 
 Pool& P() {
-  static Pool& pool = [] () -> Pool& {
+  static Pool& pool = []() -> Pool& {
     static Pool p;
     POOL_POISON(p.arena, sizeof p.arena);
     return p;
@@ -46,7 +46,9 @@ Pool& P() {
   return pool;
 }
 
-std::size_t Rounded(std::size_t size) { return (size + kAlign - 1) / kAlign * kAlign; }
+std::size_t Rounded(std::size_t size) {
+  return (size + kAlign - 1) / kAlign * kAlign;
+}
 
 }  // namespace
 
@@ -88,7 +90,9 @@ void FreeMem(void* block, std::size_t size) {
   p.freeRuns.emplace(offset, length);
 }
 
-std::size_t PoolBytesInUse() { return P().inUse; }
+std::size_t PoolBytesInUse() {
+  return P().inUse;
+}
 
 void PoolReset() {
   POOL_POISON(P().arena, sizeof P().arena);

@@ -76,7 +76,8 @@ void OpenConfigFile() {
   platform::AssignFile(ChapterFile, "bbok.cfg");
   platform::ResetFile(ChapterFile);
   if (platform::IoResult() == 0) return;
-  kit::SetListLines({"Cannot find BOOK.CFG, an essential file.", "Press any key to return to DOS..."});
+  kit::SetListLines(
+      {"Cannot find BOOK.CFG, an essential file.", "Press any key to return to DOS..."});
   kit::ShowMessageBox(-1, 1);
   kit::KitShutdown();
 }

@@ -166,7 +166,8 @@ void OpenEntry() {
 void ShowReadError() {
   kit::ClearFullScreen();
   const std::string first = "CANNOT READ FILE: " + BookConfig.fileNames[SelectedEntry].str();
-  kit::SetListLines({first, "Perhaps it is missing or misplaced.", "Press any key to return to menu."});
+  kit::SetListLines(
+      {first, "Perhaps it is missing or misplaced.", "Press any key to return to menu."});
   kit::ShowMessageBox(1, -1);
   kit::CloseSound();
   kit::DrainKeys();

@@ -282,7 +282,7 @@ TEST_F(ViewerTest, AutoscrollAtTheEndRedrawsTheLastPageWithAClickEachStep) {
 
 TEST_F(ViewerTest, AutoscrollSlidesTheWindowOnUnderThePage) {
   OpenNumbered(2000);
-  Press("9");                              // a step every 30 ms
+  Press("9");                            // a step every 30 ms
   host.KeyAt(kFirstKeyMs + 12000, 'x');  // about 400 steps later: past slot 375
   EXPECT_TRUE(View());
   EXPECT_EQ(LineWindow.fileLineAtEnd, 700);
@@ -294,7 +294,10 @@ TEST_F(ViewerTest, AutoscrollSlidesTheWindowOnUnderThePage) {
 
 TEST_F(ViewerTest, ExtendedKeyWithADigitsCodeStartsAutoscroll) {
   OpenNumbered(2000);
-  Press(std::string("\0" "5", 2));
+  Press(
+      std::string("\0"
+                  "5",
+                  2));
   Press("x");
   EXPECT_TRUE(View());
   EXPECT_EQ(shell::AutoScrollDelay, 30);

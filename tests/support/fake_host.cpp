@@ -7,17 +7,23 @@
 
 namespace support {
 
-void FakeHost::Key(std::uint8_t byte) { KeyAt(now, byte); }
+void FakeHost::Key(std::uint8_t byte) {
+  KeyAt(now, byte);
+}
 void FakeHost::KeyAt(std::uint64_t atMs, std::uint8_t byte) {
   auto it = std::upper_bound(keyScript_.begin(), keyScript_.end(), atMs,
                              [](std::uint64_t t, const KeyEvent& e) { return t < e.at; });
   keyScript_.insert(it, KeyEvent{atMs, byte});
 }
-void FakeHost::Keys(std::string_view bytes) { KeysAt(now, bytes); }
+void FakeHost::Keys(std::string_view bytes) {
+  KeysAt(now, bytes);
+}
 void FakeHost::KeysAt(std::uint64_t atMs, std::string_view bytes) {
   for (char c : bytes) KeyAt(atMs, static_cast<std::uint8_t>(c));
 }
-void FakeHost::Extended(std::uint8_t scan) { ExtendedAt(now, scan); }
+void FakeHost::Extended(std::uint8_t scan) {
+  ExtendedAt(now, scan);
+}
 void FakeHost::ExtendedAt(std::uint64_t atMs, std::uint8_t scan) {
   KeyAt(atMs, 0);
   KeyAt(atMs, scan);
@@ -33,7 +39,9 @@ void FakeHost::PointerButtons(std::uint64_t atMs, bool left, bool right) {
   pointerScript_.push_back({atMs, PointerKind::Buttons, left ? 1 : 0, right ? 1 : 0});
 }
 
-std::size_t FakeHost::pendingKeys() const { return keyScript_.size(); }
+std::size_t FakeHost::pendingKeys() const {
+  return keyScript_.size();
+}
 
 void FakeHost::Present(const platform::ScreenView& screen) {
   ++presents;
@@ -103,7 +111,9 @@ void FakeHost::ToneOn(int hz) {
   toneStart_ = now;
 }
 
-void FakeHost::ToneOff() { CloseTone(); }
+void FakeHost::ToneOff() {
+  CloseTone();
+}
 
 bool FakeHost::ApplyDuePointerEvents() {
   bool any = false;
