@@ -17,11 +17,11 @@
 #include <string>
 #include <thread>
 
+#include "host/terminal_host.h"
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/host.h"
-#include "platform/terminal_host.h"
 #include "shell/line_window.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
@@ -67,12 +67,11 @@ void WriteChapter() {
 void OpenChapter() {
   kit::KitStartup();
   kit::SoundOn = 0;
-  platform::AssignFile(shell::ChapterFile, chapterPath);
-  platform::ResetFile(shell::ChapterFile);
-  platform::IoResult();
+  host::AssignFile(shell::ChapterFile, chapterPath);
+  host::ResetFile(shell::ChapterFile);
+  host::IoResult();
   if (shell::LineWindow.lines == nullptr)
-    shell::LineWindow.lines =
-        static_cast<shell::LineSlot*>(platform::GetMem(shell::kLineBlockBytes));
+    shell::LineWindow.lines = static_cast<shell::LineSlot*>(host::GetMem(shell::kLineBlockBytes));
   shell::FirstScreenPending = 0;
   shell::LoadChapterStart();
   shell::ShowStatusLine();
@@ -89,13 +88,13 @@ void DrawAndPresentDownKey(benchmark::State& state) {
   OpenChapter();
   shell::LineWindow.current = 24;
   shell::DrawPage();
-  platform::PresentScreen();
+  host::PresentScreen();
   const std::uint64_t from = BytesSince(0);
   for (auto _ : state) {
     shell::LineWindow.current = static_cast<std::int16_t>(
         shell::LineWindow.current >= 399 ? 24 : shell::LineWindow.current + 1);
     shell::DrawPage();
-    platform::PresentScreen();
+    host::PresentScreen();
   }
   SetBytesCounter(state, from);
 }
@@ -105,11 +104,11 @@ void DrawAndPresentSamePage(benchmark::State& state) {
   OpenChapter();
   shell::LineWindow.current = 100;
   shell::DrawPage();
-  platform::PresentScreen();
+  host::PresentScreen();
   const std::uint64_t from = BytesSince(0);
   for (auto _ : state) {
     shell::DrawPage();
-    platform::PresentScreen();
+    host::PresentScreen();
   }
   SetBytesCounter(state, from);
 }
@@ -123,7 +122,7 @@ void PresentWholeNewScreen(benchmark::State& state) {
     far = !far;
     shell::LineWindow.current = far ? 300 : 40;
     shell::DrawPage();
-    platform::PresentScreen();
+    host::PresentScreen();
   }
   SetBytesCounter(state, from);
 }
@@ -134,7 +133,7 @@ BENCHMARK(PresentWholeNewScreen)->Unit(benchmark::kMicrosecond);
 
 // Puts a pseudo-terminal in place of standard input and output and starts
 // the terminal host on it; the old standard output is returned for the report.
-int TakePseudoTerminal(std::unique_ptr<platform::Host>& host) {
+int TakePseudoTerminal(std::unique_ptr<host::Host>& host) {
   int master = -1, slave = -1;
   winsize size{};
   size.ws_row = platform::kScreenRows;
@@ -148,13 +147,13 @@ int TakePseudoTerminal(std::unique_ptr<platform::Host>& host) {
   std::thread(DrainTerminal, master).detach();
   ::setenv("TERM", "xterm-256color", 1);
   std::string error;
-  host = platform::CreateTerminalHost(error);
+  host = host::CreateTerminalHost(error);
   if (!host) {
     ::dprintf(report, "cannot start the terminal host: %s\n", error.c_str());
     std::exit(1);
   }
-  platform::SetHost(host.get());
-  platform::ConsoleStartup();
+  host::SetHost(host.get());
+  host::ConsoleStartup();
   return report;
 }
 
@@ -163,7 +162,7 @@ int TakePseudoTerminal(std::unique_ptr<platform::Host>& host) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   WriteChapter();
-  std::unique_ptr<platform::Host> host;
+  std::unique_ptr<host::Host> host;
   const int report = TakePseudoTerminal(host);
   if (report < 0) {
     std::fprintf(stderr, "no pseudo-terminal\n");

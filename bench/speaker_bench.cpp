@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/speaker.h"
-#include "platform/tone_schedule.h"
+#include "host/audio/speaker.h"
+#include "host/audio/tone_schedule.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::vector<Tone> FallingSweep() {
 }
 
 void PlayCue(benchmark::State& state, const std::vector<Tone>& tones) {
-  std::unique_ptr<platform::Speaker> speaker = platform::Speaker::Open();
+  std::unique_ptr<host::Speaker> speaker = host::Speaker::Open();
   int nominalMs = 0;
   for (const Tone& t : tones) nominalMs += t.ms;
   double overUs = 0;
@@ -75,15 +75,15 @@ BENCHMARK(BM_FallingSweep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 
 // Rendering one second of a tone that changes every 2 ms, as the sweeps do.
 void BM_RenderSecond(benchmark::State& state) {
-  std::vector<std::int16_t> out(platform::kSampleRate);
+  std::vector<std::int16_t> out(host::kSampleRate);
   for (auto _ : state) {
-    std::deque<platform::ToneChange> changes;
+    std::deque<host::ToneChange> changes;
     for (int i = 0; i < 500; ++i) changes.push_back({i * 96, 100 + (i % 60) * 100});
-    platform::SquareWave wave;
-    platform::RenderSamples(wave, changes, 0, out);
+    host::SquareWave wave;
+    host::RenderSamples(wave, changes, 0, out);
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetItemsProcessed(state.iterations() * platform::kSampleRate);
+  state.SetItemsProcessed(state.iterations() * host::kSampleRate);
 }
 BENCHMARK(BM_RenderSecond);
 

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/key_decoder.h"
-#include "platform/mouse.h"
+#include "host/terminal/key_decoder.h"
+#include "host/terminal/mouse.h"
 
 namespace {
 
@@ -20,13 +20,13 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-void CheckDriver(const platform::PointerDriver& d) {
-  Check(d.x >= 0 && d.x <= platform::kPointerMaxX && d.y >= 0 && d.y <= platform::kPointerMaxY);
-  Check(d.pendingNotches >= -platform::kMaxPendingNotches &&
-        d.pendingNotches <= platform::kMaxPendingNotches);
+void CheckDriver(const host::PointerDriver& d) {
+  Check(d.x >= 0 && d.x <= host::kPointerMaxX && d.y >= 0 && d.y <= host::kPointerMaxY);
+  Check(d.pendingNotches >= -host::kMaxPendingNotches &&
+        d.pendingNotches <= host::kMaxPendingNotches);
 }
 
-void CheckReport(const platform::MouseReport& r) {
+void CheckReport(const host::MouseReport& r) {
   Check(r.column >= 0 && r.row >= 0);
   Check(r.button >= -1 && r.button <= 2);
 }
@@ -43,13 +43,13 @@ std::string_view SgrTail(std::string_view& stream) {
   return tail;
 }
 
-void Report(platform::PointerDriver& driver, bool parsed, const platform::MouseReport& report) {
+void Report(host::PointerDriver& driver, bool parsed, const host::MouseReport& report) {
   if (!parsed) return;
   CheckReport(report);
-  platform::ApplyMouseReport(driver, report);
+  host::ApplyMouseReport(driver, report);
 }
 
-void DriverCall(platform::PointerDriver& driver, std::string_view& stream, bool set) {
+void DriverCall(host::PointerDriver& driver, std::string_view& stream, bool set) {
   std::uint16_t regs[4] = {3, 0, 0, 0};
   if (set) {
     regs[0] = 4;
@@ -57,23 +57,23 @@ void DriverCall(platform::PointerDriver& driver, std::string_view& stream, bool 
     std::memcpy(&regs[2], stream.data(), n);
     stream.remove_prefix(n);
   }
-  platform::PointerDriverCall(driver, regs);
+  host::PointerDriverCall(driver, regs);
   if (set) return;
-  Check(regs[1] <= 3 && regs[2] <= platform::kPointerMaxX && regs[3] <= platform::kPointerMaxY);
+  Check(regs[1] <= 3 && regs[2] <= host::kPointerMaxX && regs[3] <= host::kPointerMaxY);
 }
 
 void RunMouseStream(std::string_view stream) {
-  platform::PointerDriver driver;
+  host::PointerDriver driver;
   while (!stream.empty()) {
     const int op = static_cast<unsigned char>(stream.front()) % 4;
     stream.remove_prefix(1);
-    platform::MouseReport report;
+    host::MouseReport report;
     if (op == 0) {
-      Report(driver, platform::ParseSgrMouse(SgrTail(stream), report), report);
+      Report(driver, host::ParseSgrMouse(SgrTail(stream), report), report);
     } else if (op == 1) {
       const std::string_view bytes = stream.substr(0, 3);
       stream.remove_prefix(bytes.size());
-      Report(driver, platform::ParseX10Mouse(bytes, report), report);
+      Report(driver, host::ParseX10Mouse(bytes, report), report);
     } else {
       DriverCall(driver, stream, op == 2);
     }
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunMouseStream(rest);
     return 0;
   }
-  const std::string bytes = platform::DecodeKey({code, function, rest});
+  const std::string bytes = host::DecodeKey({code, function, rest});
   Check(bytes.size() <= 2);
   if (bytes.size() == 2) Check(bytes[0] == 0);
   return 0;

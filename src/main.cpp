@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "host/terminal_host.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "platform/terminal_host.h"
 #include "shell/main_menu.h"
 
 int main() {
   std::string error;
-  std::unique_ptr<platform::Host> host = platform::CreateTerminalHost(error);
+  std::unique_ptr<platform::Host> host = host::CreateTerminalHost(error);
   if (!host) {
     std::fprintf(stderr, "folio: %s\n", error.c_str());
     return 1;

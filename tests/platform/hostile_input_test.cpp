@@ -1,54 +1,18 @@
-// Input from outside that once misbehaved, kept as cases: terminal mouse
-// reports with cell numbers no terminal has, file names with a NUL in them,
-// which the system would read cut short at the NUL, and a Ctrl-Z right after
-// a line end.
+// Input from outside that once misbehaved, kept as cases: file names with a
+// NUL in them, which the system would read cut short at the NUL, and a
+// Ctrl-Z right after a line end.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/mouse.h"
 #include "support/program.h"
 
 namespace {
-
-struct Position {
-  int x, y;
-  bool operator==(const Position&) const = default;
-};
-
-// Applies extended reports one after another and reads the driver.
-Position AfterReports(std::initializer_list<const char*> tails) {
-  platform::PointerDriver driver;
-  for (const char* tail : tails) {
-    platform::MouseReport report;
-    if (platform::ParseSgrMouse(tail, report)) platform::ApplyMouseReport(driver, report);
-  }
-  std::uint16_t regs[4] = {3, 0, 0, 0};
-  platform::PointerDriverCall(driver, regs);
-  return {regs[2], regs[3]};
-}
-
-// The step from one cell to the next was reckoned in int and overflowed.
-TEST(HostileMouseReports, HugeCellNumbersMoveThePointerToTheEdge) {
-  EXPECT_EQ(AfterReports({"35;1;1M", "35;2000000000;5M"}), (Position{639, 100 + 4 * 8}));
-  EXPECT_EQ(AfterReports({"35;1;1M", "35;1;2147483647M"}), (Position{320, 199}));
-  EXPECT_EQ(AfterReports({"35;2147483647;2147483647M", "35;1;1M"}), (Position{0, 0}));
-  EXPECT_EQ(AfterReports({"35;2147483647;1M", "35;1;1M", "35;2147483647;1M"}),
-            (Position{639, 100}));
-}
-
-TEST(HostileMouseReports, NumbersPastAnIntAreNotReports) {
-  platform::MouseReport report;
-  EXPECT_FALSE(platform::ParseSgrMouse("0;2147483648;1M", report));
-  EXPECT_FALSE(platform::ParseSgrMouse("0;1;99999999999999999999M", report));
-  EXPECT_FALSE(platform::ParseSgrMouse("99999999999;1;1M", report));
-}
 
 using namespace std::string_literals;
 

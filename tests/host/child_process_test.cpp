@@ -1,0 +1,100 @@
+// Running other programs: the arguments they get, what counts as started,
+// and that they start with default signal handling and none of our files.
+#include "host/system/child_process.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/program.h"
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ChildTest : public ::testing::Test {
+ protected:
+  void Script(const std::string& name, const std::string& body) const {
+    dir_.Write(name, "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(dir_.path() / name, std::filesystem::perms::owner_all);
+  }
+  std::string Path(const std::string& name) const { return (dir_.path() / name).string(); }
+  support::TempDir dir_;
+};
+
+TEST_F(ChildTest, TheTailIsTheOneArgumentAndAnEmptyTailIsNone) {
+  Script("show.exe", "echo $# > count; printf '[%s]' \"$@\" > args");
+  EXPECT_EQ(host::RunChildProgram(Path("show.exe"), "/cSETUP.BAT"), 0);
+  EXPECT_EQ(ReadAll(Path("count")), "1\n");
+  EXPECT_EQ(ReadAll(Path("args")), "[/cSETUP.BAT]");
+  EXPECT_EQ(host::RunChildProgram(Path("show.exe"), ""), 0);
+  EXPECT_EQ(ReadAll(Path("count")), "0\n");
+  EXPECT_EQ(host::RunChildProgram(Path("show.exe"), "two words"), 0);
+  EXPECT_EQ(ReadAll(Path("args")), "[two words]") << "no shell splits the tail";
+}
+
+TEST_F(ChildTest, ProgramsThatEndBadlyStillCountAsStarted) {
+  Script("fails.exe", "exit 7");
+  Script("dies.exe", "kill -9 $$");
+  EXPECT_EQ(host::RunChildProgram(Path("fails.exe"), ""), 0);
+  EXPECT_EQ(host::RunChildProgram(Path("dies.exe"), ""), 0);
+}
+
+TEST_F(ChildTest, ProgramsThatCannotStartGiveAnError) {
+  dir_.Write("plain.exe", "not a program");  // not executable
+  Script("noexec.com", "true");
+  std::filesystem::permissions(Path("noexec.com"), std::filesystem::perms::owner_read);
+  std::filesystem::create_directory(Path("dir.exe"));
+  for (const char* name : {"missing.exe", "plain.exe", "noexec.com", "dir.exe"}) {
+    EXPECT_NE(host::RunChildProgram(Path(name), ""), 0) << name;
+  }
+  EXPECT_NE(host::RunChildProgram("", ""), 0);
+}
+
+// A mask of the signals a process ignores, from /proc/PID/status.
+unsigned long long IgnoredMask(const std::string& status) {
+  const std::size_t at = status.find("SigIgn:");
+  return at == std::string::npos ? ~0ull : std::stoull(status.substr(at + 7), nullptr, 16);
+}
+
+TEST_F(ChildTest, ChildStartsWithDefaultSignalsAndOnlyTheStandardFiles) {
+  Script("probe.exe", "cat /proc/$$/status > status; ls /proc/$$/fd > fds");
+  const int leaked = ::open("/dev/null", O_RDONLY);  // not close-on-exec on purpose
+  struct sigaction ignore {
+  }, before{}, after{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &before);
+  EXPECT_EQ(host::RunChildProgram(Path("probe.exe"), ""), 0);
+  ::close(leaked);
+  ::sigaction(SIGPIPE, &before, nullptr);
+  const unsigned long long ignored = IgnoredMask(ReadAll(Path("status")));
+  for (int s : {SIGINT, SIGQUIT, SIGPIPE, SIGTSTP}) {
+    EXPECT_EQ(ignored & (1ull << (s - 1)), 0u) << "signal " << s << " ignored in the child";
+  }
+  const std::string fds = "\n" + ReadAll(Path("fds"));
+  EXPECT_EQ(fds.find("\n" + std::to_string(leaked) + "\n"), std::string::npos) << fds;
+  EXPECT_NE(fds.find("\n2\n"), std::string::npos) << fds;
+  ::sigaction(SIGINT, nullptr, &after);
+  EXPECT_NE(after.sa_handler, SIG_IGN) << "the parent takes its handler back";
+}
+
+TEST_F(ChildTest, StartChildSearchesPathOnlyWhenAsked) {
+  pid_t pid = 0;
+  ASSERT_EQ(host::StartChild({"true"}, true, {}, pid), 0);
+  const int status = host::WaitForChild(pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(host::StartChild({"true"}, false, {}, pid), 0) << "no file named true here";
+}
+
+}  // namespace
