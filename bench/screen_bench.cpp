@@ -67,11 +67,12 @@ void WriteChapter() {
 void OpenChapter() {
   kit::KitStartup();
   kit::SoundOn = 0;
-  host::AssignFile(shell::ChapterFile, chapterPath);
-  host::ResetFile(shell::ChapterFile);
-  host::IoResult();
+  platform::AssignFile(shell::ChapterFile, chapterPath);
+  platform::ResetFile(shell::ChapterFile);
+  platform::IoResult();
   if (shell::LineWindow.lines == nullptr)
-    shell::LineWindow.lines = static_cast<shell::LineSlot*>(host::GetMem(shell::kLineBlockBytes));
+    shell::LineWindow.lines =
+        static_cast<shell::LineSlot*>(platform::GetMem(shell::kLineBlockBytes));
   shell::FirstScreenPending = 0;
   shell::LoadChapterStart();
   shell::ShowStatusLine();
@@ -88,13 +89,13 @@ void DrawAndPresentDownKey(benchmark::State& state) {
   OpenChapter();
   shell::LineWindow.current = 24;
   shell::DrawPage();
-  host::PresentScreen();
+  platform::PresentScreen();
   const std::uint64_t from = BytesSince(0);
   for (auto _ : state) {
     shell::LineWindow.current = static_cast<std::int16_t>(
         shell::LineWindow.current >= 399 ? 24 : shell::LineWindow.current + 1);
     shell::DrawPage();
-    host::PresentScreen();
+    platform::PresentScreen();
   }
   SetBytesCounter(state, from);
 }
@@ -104,11 +105,11 @@ void DrawAndPresentSamePage(benchmark::State& state) {
   OpenChapter();
   shell::LineWindow.current = 100;
   shell::DrawPage();
-  host::PresentScreen();
+  platform::PresentScreen();
   const std::uint64_t from = BytesSince(0);
   for (auto _ : state) {
     shell::DrawPage();
-    host::PresentScreen();
+    platform::PresentScreen();
   }
   SetBytesCounter(state, from);
 }
@@ -122,7 +123,7 @@ void PresentWholeNewScreen(benchmark::State& state) {
     far = !far;
     shell::LineWindow.current = far ? 300 : 40;
     shell::DrawPage();
-    host::PresentScreen();
+    platform::PresentScreen();
   }
   SetBytesCounter(state, from);
 }
@@ -133,7 +134,7 @@ BENCHMARK(PresentWholeNewScreen)->Unit(benchmark::kMicrosecond);
 
 // Puts a pseudo-terminal in place of standard input and output and starts
 // the terminal host on it; the old standard output is returned for the report.
-int TakePseudoTerminal(std::unique_ptr<host::Host>& host) {
+int TakePseudoTerminal(std::unique_ptr<platform::Host>& host) {
   int master = -1, slave = -1;
   winsize size{};
   size.ws_row = platform::kScreenRows;
@@ -152,8 +153,8 @@ int TakePseudoTerminal(std::unique_ptr<host::Host>& host) {
     ::dprintf(report, "cannot start the terminal host: %s\n", error.c_str());
     std::exit(1);
   }
-  host::SetHost(host.get());
-  host::ConsoleStartup();
+  platform::SetHost(host.get());
+  platform::ConsoleStartup();
   return report;
 }
 
@@ -162,7 +163,7 @@ int TakePseudoTerminal(std::unique_ptr<host::Host>& host) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   WriteChapter();
-  std::unique_ptr<host::Host> host;
+  std::unique_ptr<platform::Host> host;
   const int report = TakePseudoTerminal(host);
   if (report < 0) {
     std::fprintf(stderr, "no pseudo-terminal\n");

@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "host/terminal/key_decoder.h"
-#include "host/terminal/mouse.h"
+#include "host/terminal/mouse_reports.h"
+#include "platform/pointer.h"
 
 namespace {
 
@@ -20,10 +22,10 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-void CheckDriver(const host::PointerDriver& d) {
-  Check(d.x >= 0 && d.x <= host::kPointerMaxX && d.y >= 0 && d.y <= host::kPointerMaxY);
-  Check(d.pendingNotches >= -host::kMaxPendingNotches &&
-        d.pendingNotches <= host::kMaxPendingNotches);
+void CheckDriver(const platform::PointerDriver& d) {
+  Check(d.x >= 0 && d.x <= platform::kPointerMaxX && d.y >= 0 && d.y <= platform::kPointerMaxY);
+  Check(d.pendingNotches >= -platform::kMaxPendingNotches &&
+        d.pendingNotches <= platform::kMaxPendingNotches);
 }
 
 void CheckReport(const host::MouseReport& r) {
@@ -43,13 +45,19 @@ std::string_view SgrTail(std::string_view& stream) {
   return tail;
 }
 
-void Report(host::PointerDriver& driver, bool parsed, const host::MouseReport& report) {
+void Report(platform::PointerDriver& driver, host::MouseTracker& tracker, bool parsed,
+            const host::MouseReport& report) {
   if (!parsed) return;
   CheckReport(report);
-  host::ApplyMouseReport(driver, report);
+  std::vector<platform::PointerEvent> events;
+  tracker.Report(report, host::Viewport{}, events);
+  for (const platform::PointerEvent& e : events) {
+    Check(e.column >= -1 && e.column < 80 && e.row >= -1 && e.row < 25);
+    platform::ApplyPointerEvent(driver, e);
+  }
 }
 
-void DriverCall(host::PointerDriver& driver, std::string_view& stream, bool set) {
+void DriverCall(platform::PointerDriver& driver, std::string_view& stream, bool set) {
   std::uint16_t regs[4] = {3, 0, 0, 0};
   if (set) {
     regs[0] = 4;
@@ -57,23 +65,24 @@ void DriverCall(host::PointerDriver& driver, std::string_view& stream, bool set)
     std::memcpy(&regs[2], stream.data(), n);
     stream.remove_prefix(n);
   }
-  host::PointerDriverCall(driver, regs);
+  platform::PointerDriverCall(driver, regs);
   if (set) return;
-  Check(regs[1] <= 3 && regs[2] <= host::kPointerMaxX && regs[3] <= host::kPointerMaxY);
+  Check(regs[1] <= 3 && regs[2] <= platform::kPointerMaxX && regs[3] <= platform::kPointerMaxY);
 }
 
 void RunMouseStream(std::string_view stream) {
-  host::PointerDriver driver;
+  platform::PointerDriver driver;
+  host::MouseTracker tracker;
   while (!stream.empty()) {
     const int op = static_cast<unsigned char>(stream.front()) % 4;
     stream.remove_prefix(1);
     host::MouseReport report;
     if (op == 0) {
-      Report(driver, host::ParseSgrMouse(SgrTail(stream), report), report);
+      Report(driver, tracker, host::ParseSgrMouse(SgrTail(stream), report), report);
     } else if (op == 1) {
       const std::string_view bytes = stream.substr(0, 3);
       stream.remove_prefix(bytes.size());
-      Report(driver, host::ParseX10Mouse(bytes, report), report);
+      Report(driver, tracker, host::ParseX10Mouse(bytes, report), report);
     } else {
       DriverCall(driver, stream, op == 2);
     }

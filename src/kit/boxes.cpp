@@ -11,6 +11,7 @@
 #include "kit/state.h"
 #include "kit/text_list.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 
 namespace kit {
 namespace {
@@ -108,15 +109,49 @@ void AskText(std::int16_t left, std::int16_t top) {
   PopScreen();
 }
 
+namespace {
+
+// The characters the edit line takes as typed.
+bool Typable(int code) {
+  return code >= 32 && code <= 128;
+}
+
+// A paste goes in as typed characters up to the maximum; its line ends and
+// other controls as one blank each run, none at its end.
+void AppendPaste(std::string& text, std::int16_t maximum) {
+  std::u32string pasted;
+  if (!platform::TakePaste(pasted)) return;
+  std::string typed;
+  for (char32_t c : pasted) {
+    if (c < 32 || c == 127) {
+      if (!typed.empty() && typed.back() != ' ') typed.push_back(' ');
+      continue;
+    }
+    const int code = platform::UnicodeToCp437(c);
+    if (Typable(code)) typed.push_back(static_cast<char>(code));
+  }
+  while (!typed.empty() && typed.back() == ' ' && !pasted.empty() && pasted.back() < 32) {
+    typed.pop_back();
+  }
+  const std::size_t room =
+      static_cast<std::size_t>(std::max<int>(maximum, 0)) -
+      std::min(text.size(), static_cast<std::size_t>(std::max<int>(maximum, 0)));
+  text += typed.substr(0, room);
+}
+
+}  // namespace
+
 std::string EditLine(std::int16_t column, std::int16_t row, std::int16_t maximum) {
   std::string text;
   LastKey = 0;
+  platform::AcceptPaste(true);
   while (LastKey != 13 && LastKey != 27) {
     platform::GotoXY(column + static_cast<int>(text.size()), row);
     LastKey = ReadKeyOrPointer();
+    if (LastKey == 0) AppendPaste(text, maximum);
     if (LastKey == KeyPointerSelect) LastKey = 13;
     if (LastKey == KeyPointerCancel) LastKey = 27;
-    if (LastKey >= 32 && LastKey <= 128 && static_cast<int>(text.size()) < maximum)
+    if (Typable(LastKey) && static_cast<int>(text.size()) < maximum)
       text.push_back(static_cast<char>(LastKey));
     if (LastKey == 8) {
       WriteAt(column, row, std::string(static_cast<std::size_t>(std::max<int>(maximum, 0)), ' '));
@@ -124,6 +159,7 @@ std::string EditLine(std::int16_t column, std::int16_t row, std::int16_t maximum
     }
     WriteAt(column, row, text);
   }
+  platform::AcceptPaste(false);
   return text;
 }
 

@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "platform/host.h"
+#include "platform/pointer.h"
 
 namespace platform {
 namespace {
@@ -18,7 +19,16 @@ struct ConsoleState {
   std::uint8_t attr = 0x07;
   int column = 1;  // absolute, 1-based; may lie outside the window
   int row = 1;
-  std::deque<std::uint8_t> keys;
+  Input input;  // its keys are the key queue
+  PointerDriver pointer;
+  std::vector<int>* pointerLog = nullptr;
+  bool acceptPaste = false;
+  bool pasteWaiting = false;
+  std::u32string paste;                 // for the open edit line
+  int pasteMark = -1;                   // where in the key queue the paste's key ends
+  std::uint64_t keyArrivals = 0;        // keys that have come, all told
+  std::uint64_t arrivalsAtReading = 0;  // at the last reading of the pointer
+  bool returnedForKeys = false;         // the last reading returned at once for waiting keys
   std::uint8_t videoMode = 3;
   PointerVector vector = PointerVector::FromHost;
   bool dirty = true;
@@ -109,7 +119,13 @@ void ConsoleStartup() {
   s.window = {1, 1, kScreenColumns, kScreenRows};
   s.attr = 0x07;
   s.column = s.row = 1;
-  s.keys.clear();
+  s.input = Input{};
+  s.pointer = PointerDriver{};
+  s.acceptPaste = s.pasteWaiting = false;
+  s.paste.clear();
+  s.pasteMark = -1;
+  s.keyArrivals = s.arrivalsAtReading = 0;
+  s.returnedForKeys = false;
   s.videoMode = 3;
   s.vector = PointerVector::FromHost;
   s.dirty = true;
@@ -188,14 +204,58 @@ void WriteLn() {
   S().dirty = true;
 }
 
+namespace {
+
+// What the host read goes to the key queue and the pointer driver; a paste
+// goes to an open edit line, and is dropped where none is open.
+void TakeInput() {
+  ConsoleState& s = S();
+  for (const PointerEvent& e : s.input.pointer) ApplyPointerEvent(s.pointer, e);
+  s.input.pointer.clear();
+  if (!s.input.pasted) return;
+  if (s.acceptPaste) {
+    s.paste += s.input.paste;
+    if (!s.pasteWaiting) {
+      s.input.keys.push_back(0);
+      s.input.keys.push_back(kPasteScan);
+      s.pasteMark = static_cast<int>(s.input.keys.size()) - 1;
+    }
+    s.pasteWaiting = true;
+  }
+  s.input.paste.clear();
+  s.input.pasted = false;
+}
+
+void Poll(int timeoutMs) {
+  ConsoleState& s = S();
+  const std::size_t before = s.input.keys.size();
+  CurrentHost().PollInput(s.input, timeoutMs);
+  TakeInput();
+  s.keyArrivals += s.input.keys.size() - std::min(before, s.input.keys.size());
+}
+
+// A wheel notch that comes while the keyboard is waited for is a key of its
+// own (0, then its scan code).
+bool TakeWheelNotch() {
+  ConsoleState& s = S();
+  if (s.pointer.pendingNotches == 0) return false;
+  const bool down = s.pointer.pendingNotches > 0;
+  s.pointer.pendingNotches += down ? -1 : 1;
+  s.input.keys.push_back(0);
+  s.input.keys.push_back(down ? kWheelDownScan : kWheelUpScan);
+  return true;
+}
+
+}  // namespace
+
 // A look at the keys never waits, so it shows the screen only as busy work
 // does; every wait shows it at once.
 bool KeyPressed() {
   ConsoleState& s = S();
-  if (!s.keys.empty()) return true;
+  if (!s.input.keys.empty()) return true;
   BusyTick();
-  CurrentHost().PollInput(s.keys, 0);
-  return !s.keys.empty();
+  Poll(0);
+  return !s.input.keys.empty();
 }
 
 // While there is idle work the wait only looks for input between its steps.
@@ -205,23 +265,47 @@ std::uint8_t ReadKey() {
   constexpr int kIdleAfterMs = 20;
   ConsoleState& s = S();
   bool settled = false;
-  while (s.keys.empty()) {
+  while (s.input.keys.empty() && !TakeWheelNotch()) {
     PresentScreen();
     if (s.idle == nullptr) {
-      CurrentHost().PollInput(s.keys, -1);
+      Poll(-1);
       continue;
     }
-    CurrentHost().PollInput(s.keys, settled ? 0 : kIdleAfterMs);
+    Poll(settled ? 0 : kIdleAfterMs);
     settled = true;
-    if (s.keys.empty()) RunIdleWork();
+    if (s.input.keys.empty() && s.pointer.pendingNotches == 0) RunIdleWork();
   }
-  const std::uint8_t key = s.keys.front();
-  s.keys.pop_front();
+  const std::uint8_t key = s.input.keys.front();
+  s.input.keys.pop_front();
+  // A paste not taken when its key was read is dropped with the key.
+  if (s.pasteMark == 0 && s.pasteWaiting) {
+    s.paste.clear();
+    s.pasteWaiting = false;
+  }
+  if (s.pasteMark >= 0) --s.pasteMark;
   return key;
 }
 
+void AcceptPaste(bool on) {
+  ConsoleState& s = S();
+  s.acceptPaste = on;
+  if (!on) {
+    s.paste.clear();
+    s.pasteWaiting = false;
+  }
+}
+
+bool TakePaste(std::u32string& text) {
+  ConsoleState& s = S();
+  if (!s.pasteWaiting) return false;
+  text = std::move(s.paste);
+  s.paste.clear();
+  s.pasteWaiting = false;
+  return true;
+}
+
 std::size_t QueuedKeys() {
-  return S().keys.size();
+  return S().input.keys.size();
 }
 
 void SetIdleWork(IdleStep step) {
@@ -285,11 +369,39 @@ std::uint8_t PeekByte(FarPointer address) {
   return 0;
 }
 
-// Only a reading of the pointer's state may wait for input, so only it brings
-// the terminal up to date first.
+// A reading of the pointer's state with nothing new waits for input, so a
+// caller that polls it sleeps. Keys waiting let one reading return at once,
+// so that the caller can see them; one that does not look then waits again
+// until something new comes. Only such a reading may wait, so only it
+// brings the terminal up to date first.
 void PointerInterrupt(std::uint16_t regs[4]) {
-  if (regs[0] == 3) PresentScreen();
-  CurrentHost().PointerService(regs);
+  ConsoleState& s = S();
+  if (s.pointerLog != nullptr) s.pointerLog->push_back(regs[0]);
+  if (regs[0] == 3) {
+    PresentScreen();
+    const bool keysNew =
+        !s.input.keys.empty() && (!s.returnedForKeys || s.keyArrivals != s.arrivalsAtReading);
+    s.returnedForKeys = !PointerHasNews(s.pointer) && keysNew;
+    if (!PointerHasNews(s.pointer) && !keysNew) Poll(-1);
+    s.arrivalsAtReading = s.keyArrivals;
+  }
+  PointerDriverCall(s.pointer, regs);
+}
+
+const PointerDriver& CurrentPointer() {
+  return S().pointer;
+}
+
+bool PointerPressCell(int& column, int& row) {
+  const PointerDriver& p = S().pointer;
+  if (p.pressColumn < 0 || p.pressRow < 0) return false;
+  column = p.pressColumn + 1;
+  row = p.pressRow + 1;
+  return true;
+}
+
+void RecordPointerServices(std::vector<int>* log) {
+  S().pointerLog = log;
 }
 
 void SetPointerVector(PointerVector kind) {

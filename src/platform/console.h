@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -53,6 +55,18 @@ void WriteLn();
 bool KeyPressed();
 std::uint8_t ReadKey();
 
+// Scan codes the old keyboard never sent: a wheel notch that comes while the
+// keyboard is waited for, and a paste for an open edit line.
+constexpr std::uint8_t kWheelUpScan = 0xF8;
+constexpr std::uint8_t kWheelDownScan = 0xF9;
+constexpr std::uint8_t kPasteScan = 0xFA;
+// While an edit line is open a paste comes whole: its key (0, kPasteScan)
+// is queued and its text is taken with TakePaste once the 0 has been read;
+// a paste not taken then is dropped with its key. With no edit line open a
+// paste is dropped as it comes.
+void AcceptPaste(bool on);
+bool TakePaste(std::u32string& text);
+
 // Work done while ReadKey waits: a short step at a time, as long as no input
 // is waiting and the step returns true (more to do). Null clears it.
 using IdleStep = bool (*)();
@@ -87,6 +101,14 @@ FarPointer GetInterruptVector(int number);
 std::uint8_t PeekByte(FarPointer address);
 // Calls the pointer driver (interrupt 0x33) with AX, BX, CX, DX.
 void PointerInterrupt(std::uint16_t regs[4]);
+
+// The screen cell (1-based) of the pointer's last button press; false when
+// none was on the screen.
+bool PointerPressCell(int& column, int& row);
+// Tests: the driver as it stands, and a log of the service numbers called.
+struct PointerDriver;
+const PointerDriver& CurrentPointer();
+void RecordPointerServices(std::vector<int>* log);
 
 // Tests may force what vector 0x33 holds.
 enum class PointerVector { FromHost, Null, InterruptReturn };

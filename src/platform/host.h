@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +21,24 @@ struct ScreenView {
   int cursorRow;              // 0-based
 };
 
+// One thing the pointer did, as the host learnt it.
+struct PointerEvent {
+  enum class Kind { Motion, Place, Press, Release, WheelUp, WheelDown };
+  Kind kind = Kind::Motion;
+  int dx = 0, dy = 0;         // Motion: the distance moved in driver units; Place: the position
+  int button = 0;             // Press, Release: 0 left, 1 middle, 2 right; -1 any (a release)
+  int column = -1, row = -1;  // the screen cell (0-based) it happened on; -1 not on it
+};
+
+// What the host has read and not yet handed on: keyboard bytes (extended
+// keys as 0, scan code), pointer events and pasted text.
+struct Input {
+  std::deque<std::uint8_t> keys;
+  std::vector<PointerEvent> pointer;
+  std::u32string paste;
+  bool pasted = false;  // a paste came (perhaps an empty one)
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -29,10 +48,9 @@ class Host {
   virtual void Present(const ScreenView& screen) = 0;
 
   // Waits at most timeoutMs (negative: without limit) for input and appends
-  // the DOS key bytes it decodes to `keys` (extended keys as 0, scan code).
-  // Pointer input updates the host's pointer driver state. Returns at once
-  // when input is already pending; a timeout of 0 never waits.
-  virtual void PollInput(std::deque<std::uint8_t>& keys, int timeoutMs) = 0;
+  // what it reads to `input`. Returns at once when input is already pending;
+  // a timeout of 0 never waits.
+  virtual void PollInput(Input& input, int timeoutMs) = 0;
 
   // A monotonic millisecond clock and a sleep on it.
   virtual std::uint64_t NowMs() = 0;
@@ -42,10 +60,8 @@ class Host {
   virtual void ToneOn(int hz) = 0;
   virtual void ToneOff() = 0;
 
-  // The pointer driver. Present only where a mouse can be read. `regs` are
-  // AX, BX, CX, DX in and out; services 2 (hide), 3 (read), 4 (set position).
+  // Whether the host can read a pointer at all.
   virtual bool PointerDriverPresent() = 0;
-  virtual void PointerService(std::uint16_t regs[4]) = 0;
 
   // The printer: one job per copy. Write returns false once the printer has
   // refused data; End returns false when the job failed, with a reason.

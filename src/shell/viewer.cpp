@@ -23,6 +23,7 @@ constexpr std::uint8_t kEsc = 27;
 constexpr std::int16_t kPageRows = 24;
 constexpr std::int16_t kPageStep = 23;
 constexpr std::int16_t kShiftAbove = 375;
+constexpr int kWheelLines = 3;
 
 // Movement codes: each is the scan code of a key and also an upper-cased letter.
 constexpr std::uint8_t kCodeHome = 71;      // G
@@ -158,6 +159,30 @@ void MoveOnKey() {
   if (key == kCodeEnd) WalkToEnd();
 }
 
+// The window slides on past slot 375 and back at slot 24 or below (also at
+// the top of the chapter, where nothing lies before the window).
+void ShiftWhereNeeded() {
+  if (LineWindow.current > kShiftAbove) ShiftForwardShowingLoad();
+  if (LineWindow.current <= kPageRows) {
+    ShowLoadingLine();
+    ShiftWindowBack();
+    ShowStatusLine();
+  }
+}
+
+// A wheel notch moves as three presses of an arrow key do, the window
+// shifting after each as it would.
+void MoveOnWheel() {
+  const std::uint8_t notch = kit::LastKey;
+  if (notch != platform::kWheelDownScan && notch != platform::kWheelUpScan) return;
+  for (int i = 0; i < kWheelLines; ++i) {
+    kit::LastKey = notch == platform::kWheelDownScan ? kCodeDown : kCodeUp;
+    MoveOnKey();
+    ShiftWhereNeeded();
+  }
+  kit::LastKey = notch;
+}
+
 // Print, search, quit, the sound switch and the control keys that stand for
 // other codes. Returns false when the viewer is to be left at once.
 bool ActOnLetters() {
@@ -188,16 +213,11 @@ bool ViewerPass() {
   platform::TextColor(c.textFg);
   platform::TextBackground(c.textBg);
   MoveOnKey();
+  MoveOnWheel();
   if (IsScrollDigit(kit::LastKey)) AutoScroll();
   if (kit::LastKey == kCodeHelp) ShowHelp();
   DrawPage();
-  if (LineWindow.current > kShiftAbove) ShiftForwardShowingLoad();
-  // Also at the top of the chapter, where nothing lies before the window.
-  if (LineWindow.current <= kPageRows) {
-    ShowLoadingLine();
-    ShiftWindowBack();
-    ShowStatusLine();
-  }
+  ShiftWhereNeeded();
   return true;
 }
 

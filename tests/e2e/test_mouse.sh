@@ -103,7 +103,7 @@ run_journey xterm-256color sgr
 # writer; the pointer reports are asked for all the same, and a click acts.
 e2e_run "$book" bash -c 'stty rows 20 cols 60; exec env TERM=tmux-256color LC_ALL=C.UTF-8 "$0"' \
   "$E2E_FOLIO"
-e2e_wait_for "folio needs a terminal of 80 x 25; this one is 60 x 20"
+e2e_wait_for "folio needs a terminal of 80 x 24; this one is 60 x 20"
 [ "$(e2e_tmux display -p -t "$E2E_TARGET" '#{mouse_any_flag}#{mouse_sgr_flag}')" = 11 ] ||
   e2e_fail "small terminal: any-motion tracking with extended reports is not on"
 form=sgr

@@ -47,19 +47,24 @@ status=$(e2e_wait_exit)
 e2e_terminal_normal
 
 # Resizing: a smaller terminal shows what fits and a notice on its last row;
-# a larger one shows the screen at its top-left; each change redraws at once.
+# a larger one shows the screen centred; each change redraws at once.
 e2e_start "$empty"
 e2e_wait_for "$box"
 at_80x25=$(e2e_screen | grep -nF "$box")
 e2e_tmux resize-window -t "$E2E_TARGET" -x 60 -y 20
-e2e_wait_for "folio needs a terminal of 80 x 25; this one is 60 x 20" 5
+e2e_wait_for "folio needs a terminal of 80 x 24; this one is 60 x 20" 5
 [ "$(e2e_screen | tail -n 1 | grep -c 'folio needs')" = 1 ] || e2e_fail "the notice is not on the last row"
 e2e_screen_colors | tail -n 1 | grep -qE $'\e\\[([0-9;]*;)?7[;m]' || e2e_fail "the notice is not in reverse"
 e2e_tmux resize-window -t "$E2E_TARGET" -x 100 -y 30
 e2e_wait_gone "folio needs a terminal" 5
 e2e_wait_for "$box" 5
-[ "$(e2e_screen | grep -nF "$box")" = "$at_80x25" ] || e2e_fail "the screen moved on a larger terminal"
-[ -z "$(e2e_screen | sed -n '26,30p' | tr -d ' ')" ] || e2e_fail "rows below the screen are not blank"
+# 100 x 30: the screen's rows 1 to 25 stand on rows 3 to 27, its columns on 11 to 90.
+centred=$(e2e_screen | grep -nF "$box" | sed 's/^\([0-9]*\):/\1 /')
+want_row=$(( ${at_80x25%%:*} + 2 ))
+[ "${centred%% *}" = "$want_row" ] || e2e_fail "the screen is not centred down: $centred"
+line=$(e2e_screen | sed -n "${want_row}p")
+[ "${line:0:10}" = "          " ] || e2e_fail "the screen is not centred across: '$line'"
+[ -z "$(e2e_screen | sed -n '1,2p;28,30p' | tr -d ' ')" ] || e2e_fail "rows around the screen are not blank"
 e2e_tmux resize-window -t "$E2E_TARGET" -x 80 -y 25
 e2e_keys x
 status=$(e2e_wait_exit)

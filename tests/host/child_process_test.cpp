@@ -11,10 +11,19 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "host/terminal/signals.h"
 #include "support/program.h"
 
 namespace {
+
+const host::ChildSignals kDispositions = {host::SignalsToChild, host::SignalsFromChild, nullptr,
+                                          nullptr};
+
+int RunProgram(const std::string& path, const std::string& tail) {
+  return host::RunChildProgram(path, tail, kDispositions);
+}
 
 std::string ReadAll(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -35,20 +44,20 @@ class ChildTest : public ::testing::Test {
 
 TEST_F(ChildTest, TheTailIsTheOneArgumentAndAnEmptyTailIsNone) {
   Script("show.exe", "echo $# > count; printf '[%s]' \"$@\" > args");
-  EXPECT_EQ(host::RunChildProgram(Path("show.exe"), "/cSETUP.BAT"), 0);
+  EXPECT_EQ(RunProgram(Path("show.exe"), "/cSETUP.BAT"), 0);
   EXPECT_EQ(ReadAll(Path("count")), "1\n");
   EXPECT_EQ(ReadAll(Path("args")), "[/cSETUP.BAT]");
-  EXPECT_EQ(host::RunChildProgram(Path("show.exe"), ""), 0);
+  EXPECT_EQ(RunProgram(Path("show.exe"), ""), 0);
   EXPECT_EQ(ReadAll(Path("count")), "0\n");
-  EXPECT_EQ(host::RunChildProgram(Path("show.exe"), "two words"), 0);
+  EXPECT_EQ(RunProgram(Path("show.exe"), "two words"), 0);
   EXPECT_EQ(ReadAll(Path("args")), "[two words]") << "no shell splits the tail";
 }
 
 TEST_F(ChildTest, ProgramsThatEndBadlyStillCountAsStarted) {
   Script("fails.exe", "exit 7");
   Script("dies.exe", "kill -9 $$");
-  EXPECT_EQ(host::RunChildProgram(Path("fails.exe"), ""), 0);
-  EXPECT_EQ(host::RunChildProgram(Path("dies.exe"), ""), 0);
+  EXPECT_EQ(RunProgram(Path("fails.exe"), ""), 0);
+  EXPECT_EQ(RunProgram(Path("dies.exe"), ""), 0);
 }
 
 TEST_F(ChildTest, ProgramsThatCannotStartGiveAnError) {
@@ -57,9 +66,9 @@ TEST_F(ChildTest, ProgramsThatCannotStartGiveAnError) {
   std::filesystem::permissions(Path("noexec.com"), std::filesystem::perms::owner_read);
   std::filesystem::create_directory(Path("dir.exe"));
   for (const char* name : {"missing.exe", "plain.exe", "noexec.com", "dir.exe"}) {
-    EXPECT_NE(host::RunChildProgram(Path(name), ""), 0) << name;
+    EXPECT_NE(RunProgram(Path(name), ""), 0) << name;
   }
-  EXPECT_NE(host::RunChildProgram("", ""), 0);
+  EXPECT_NE(RunProgram("", ""), 0);
 }
 
 // A mask of the signals a process ignores, from /proc/PID/status.
@@ -75,7 +84,7 @@ TEST_F(ChildTest, ChildStartsWithDefaultSignalsAndOnlyTheStandardFiles) {
   }, before{}, after{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &before);
-  EXPECT_EQ(host::RunChildProgram(Path("probe.exe"), ""), 0);
+  EXPECT_EQ(RunProgram(Path("probe.exe"), ""), 0);
   ::close(leaked);
   ::sigaction(SIGPIPE, &before, nullptr);
   const unsigned long long ignored = IgnoredMask(ReadAll(Path("status")));
@@ -92,9 +101,48 @@ TEST_F(ChildTest, ChildStartsWithDefaultSignalsAndOnlyTheStandardFiles) {
 TEST_F(ChildTest, StartChildSearchesPathOnlyWhenAsked) {
   pid_t pid = 0;
   ASSERT_EQ(host::StartChild({"true"}, true, {}, pid), 0);
-  const int status = host::WaitForChild(pid);
+  const int status = host::WaitForChild(pid, {});
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(host::StartChild({"true"}, false, {}, pid), 0) << "no file named true here";
+}
+
+int askedToEnd = 0;
+int Asked() {
+  return askedToEnd;
+}
+bool answered = false;
+void Answer() {
+  answered = true;
+}
+
+// A request to end this program goes on to the child; one that does not
+// end by the grace's end is killed, so that nothing is left on the terminal.
+TEST_F(ChildTest, ARequestToEndIsPassedOnAndAStubbornChildKilled) {
+  struct Case {
+    const char* what;
+    std::string body;
+    int endsBy;
+  };
+  const std::vector<Case> cases = {
+      {"ends on the request", "exec sleep 30", SIGTERM},
+      {"ignores it", "trap '' TERM; echo ready > ready; while :; do sleep 1; done", SIGKILL},
+  };
+  for (const Case& c : cases) {
+    Script("child.exe", c.body);
+    pid_t pid = 0;
+    ASSERT_EQ(host::StartChild({Path("child.exe")}, false, {}, pid), 0);
+    // The trap must be set before the request comes.
+    for (int i = 0; i < 500 && c.endsBy == SIGKILL && !std::filesystem::exists(Path("ready")); ++i)
+      ::usleep(10000);
+    askedToEnd = SIGTERM;
+    answered = false;
+    const int status = host::WaitForChild(pid, {nullptr, nullptr, Asked, Answer}, 200);
+    askedToEnd = 0;
+    EXPECT_TRUE(WIFSIGNALED(status)) << c.what;
+    EXPECT_EQ(WTERMSIG(status), c.endsBy) << c.what;
+    EXPECT_TRUE(answered) << c.what;
+    EXPECT_NE(::kill(pid, 0), 0) << c.what << ": the child is still there";
+  }
 }
 
 }  // namespace

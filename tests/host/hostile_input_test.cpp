@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
-#include "host/terminal/mouse.h"
+#include "host/terminal/mouse_reports.h"
+#include "platform/pointer.h"
 
 namespace {
 
@@ -16,13 +18,16 @@ struct Position {
 
 // Applies extended reports one after another and reads the driver.
 Position AfterReports(std::initializer_list<const char*> tails) {
-  host::PointerDriver driver;
+  platform::PointerDriver driver;
+  host::MouseTracker tracker;
   for (const char* tail : tails) {
     host::MouseReport report;
-    if (host::ParseSgrMouse(tail, report)) host::ApplyMouseReport(driver, report);
+    std::vector<platform::PointerEvent> events;
+    if (host::ParseSgrMouse(tail, report)) tracker.Report(report, host::Viewport{}, events);
+    for (const auto& e : events) platform::ApplyPointerEvent(driver, e);
   }
   std::uint16_t regs[4] = {3, 0, 0, 0};
-  host::PointerDriverCall(driver, regs);
+  platform::PointerDriverCall(driver, regs);
   return {regs[2], regs[3]};
 }
 

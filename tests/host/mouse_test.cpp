@@ -1,15 +1,16 @@
-// Mouse reports, and the pointer driver that turns them into positions and
-// buttons for the program's pointer services.
-#include "host/terminal/mouse.h"
-
+// Mouse reports, taken apart and turned into the pointer's events, and the
+// driver that makes positions and buttons of them for the pointer services.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "host/terminal/mouse_reports.h"
+#include "platform/pointer.h"
+
 namespace {
 using host::MouseReport;
-using host::PointerDriver;
+using platform::PointerDriver;
 using Kind = MouseReport::Kind;
 
 struct ParseCase {
@@ -97,13 +98,16 @@ class PointerDriverTest : public ::testing::Test {
   std::vector<int> Call(int ax, int bx, int cx, int dx) {
     std::uint16_t regs[4] = {static_cast<std::uint16_t>(ax), static_cast<std::uint16_t>(bx),
                              static_cast<std::uint16_t>(cx), static_cast<std::uint16_t>(dx)};
-    host::PointerDriverCall(driver, regs);
+    platform::PointerDriverCall(driver, regs);
     return {regs[0], regs[1], regs[2], regs[3]};
   }
   void Report(Kind kind, int button, int column, int row) {
-    host::ApplyMouseReport(driver, MouseReport{kind, button, column, row});
+    std::vector<platform::PointerEvent> events;
+    tracker.Report(MouseReport{kind, button, column, row}, host::Viewport{}, events);
+    for (const auto& e : events) platform::ApplyPointerEvent(driver, e);
   }
   PointerDriver driver;
+  host::MouseTracker tracker;
 };
 
 TEST_F(PointerDriverTest, MotionMovesByTheChangeOfCellSinceTheReportBefore) {
@@ -177,15 +181,15 @@ TEST_F(PointerDriverTest, EachWheelNotchGivesOneMoveAfterEachSet) {
   Report(Kind::WheelDown, -1, 5, 5);
   Report(Kind::WheelDown, -1, 5, 5);
   Centre();
-  EXPECT_EQ(Read().y, 100 + host::kWheelStep);
-  EXPECT_EQ(Read().y, 100 + host::kWheelStep) << "one notch until the position is set again";
+  EXPECT_EQ(Read().y, 100 + platform::kWheelStep);
+  EXPECT_EQ(Read().y, 100 + platform::kWheelStep) << "one notch until the position is set again";
   Centre();
-  EXPECT_EQ(Read().y, 100 + host::kWheelStep);
+  EXPECT_EQ(Read().y, 100 + platform::kWheelStep);
   Centre();
   EXPECT_EQ(Read().y, 100) << "both notches used";
   Report(Kind::WheelUp, -1, 5, 5);
   Centre();
-  EXPECT_EQ(Read().y, 100 - host::kWheelStep);
+  EXPECT_EQ(Read().y, 100 - platform::kWheelStep);
 }
 
 TEST_F(PointerDriverTest, AFastSpinOfTheWheelIsCapped) {
@@ -195,7 +199,7 @@ TEST_F(PointerDriverTest, AFastSpinOfTheWheelIsCapped) {
     Centre();
     if (Read().y != 100) ++moves;
   }
-  EXPECT_EQ(moves, host::kMaxPendingNotches);
+  EXPECT_EQ(moves, platform::kMaxPendingNotches);
 }
 
 TEST_F(PointerDriverTest, ResetAnswersInstalledAndHideChangesNothing) {
@@ -208,6 +212,35 @@ TEST_F(PointerDriverTest, ResetAnswersInstalledAndHideChangesNothing) {
   EXPECT_EQ(r.buttons, 1);
   EXPECT_EQ(r.x, 320);
   EXPECT_EQ(r.y, 100);
+}
+
+// A press names the screen cell it lies on, wherever the screen stands on
+// the terminal; off the screen it names none.
+TEST(MouseTracker, APressNamesItsScreenCell) {
+  struct Case {
+    const char* what;
+    host::Viewport view;
+    int column, row;              // the terminal's cell, 0-based
+    int screenColumn, screenRow;  // -1: none
+  };
+  const std::vector<Case> cases = {
+      {"80 x 25", host::ChooseViewport(25, 80, true), 9, 4, 9, 4},
+      {"centred on 120 x 40", host::ChooseViewport(40, 120, true), 20 + 9, 7 + 4, 9, 4},
+      {"beside the centred screen", host::ChooseViewport(40, 120, true), 5, 10, -1, -1},
+      {"below it", host::ChooseViewport(40, 120, true), 30, 33, -1, -1},
+      {"80 x 24, row 1 hidden", host::ChooseViewport(24, 80, true), 3, 0, 3, 1},
+      {"80 x 24, row 25 hidden", host::ChooseViewport(24, 80, false), 3, 23, 3, 23},
+      {"cut, on the notice row", host::ChooseViewport(20, 60, true), 3, 19, -1, -1},
+  };
+  for (const Case& c : cases) {
+    host::MouseTracker tracker;
+    std::vector<platform::PointerEvent> events;
+    tracker.Report(MouseReport{Kind::Press, 0, c.column, c.row}, c.view, events);
+    ASSERT_EQ(events.size(), 1u) << c.what;
+    EXPECT_EQ(events[0].kind, platform::PointerEvent::Kind::Press) << c.what;
+    EXPECT_EQ(events[0].column, c.screenColumn) << c.what;
+    EXPECT_EQ(events[0].row, c.screenRow) << c.what;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "kit/state.h"
 #include "platform/console.h"
+#include "platform/pointer.h"
 #include "support/program.h"
 
 namespace {
@@ -224,8 +225,8 @@ TEST_F(PointerTest, WaitButtonsUpReadsUntilBothAreUp) {
 TEST_F(PointerTest, ServicesPassTheirWordsThroughTheRegisters) {
   kit::HidePointer();
   kit::SetPointerPosition(123, 45);
-  EXPECT_EQ(host.pointerX, 123);
-  EXPECT_EQ(host.pointerY, 45);
+  EXPECT_EQ(platform::CurrentPointer().x, 123);
+  EXPECT_EQ(platform::CurrentPointer().y, 45);
   host.PointerTo(0, 600, 190);
   host.PointerButtons(0, false, true);
   std::uint16_t x = 0, y = 0;

@@ -63,7 +63,7 @@ class ChangingHost : public support::FakeHost {
   std::string firstFault;
   std::vector<std::string> bottomRows;  // row 24 at each wait for a key
 
-  void PollInput(std::deque<std::uint8_t>& keys, int timeoutMs) override {
+  void PollInput(platform::Input& input, int timeoutMs) override {
     if (change && timeoutMs < 0 && now >= changeAt) {
       change();
       change = nullptr;
@@ -71,7 +71,7 @@ class ChangingHost : public support::FakeHost {
     const std::string fault = WindowFault();
     if (firstFault.empty() && !fault.empty()) firstFault = fault + " at " + std::to_string(now);
     if (timeoutMs < 0) bottomRows.push_back(Trimmed(RowText(24)));
-    FakeHost::PollInput(keys, timeoutMs);
+    FakeHost::PollInput(input, timeoutMs);
   }
   static std::string Trimmed(std::string row) { return row.erase(row.find_last_not_of(' ') + 1); }
 };

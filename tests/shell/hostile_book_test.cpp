@@ -32,9 +32,9 @@ using support::RowText;
 class WaitsHost : public support::FakeHost {
  public:
   std::vector<std::string> waits;
-  void PollInput(std::deque<std::uint8_t>& keys, int timeoutMs) override {
+  void PollInput(platform::Input& input, int timeoutMs) override {
     if (timeoutMs < 0) waits.push_back(support::ScreenText());
-    FakeHost::PollInput(keys, timeoutMs);
+    FakeHost::PollInput(input, timeoutMs);
   }
   bool Showed(const std::string& text) const {
     for (const std::string& screen : waits)

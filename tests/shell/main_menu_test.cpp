@@ -44,10 +44,10 @@ class ProbeHost : public support::FakeHost {
     tonesAtRun = tones.size();
     return FakeHost::RunProgram(path, tail);
   }
-  void PollInput(std::deque<std::uint8_t>& keys, int timeoutMs) override {
+  void PollInput(platform::Input& input, int timeoutMs) override {
     if (timeoutMs < 0 && (waits.empty() || waits.back() != ScreenText()))
       waits.push_back(ScreenText());
-    FakeHost::PollInput(keys, timeoutMs);
+    FakeHost::PollInput(input, timeoutMs);
     if (afterPoll) afterPoll();
   }
   // Whether the screen held the text at some wait for a key.

@@ -67,6 +67,12 @@ class ViewerTest : public support::HostTest {
   void Press(std::string_view bytes, int times) {
     for (int i = 0; i < times; ++i) Press(bytes);
   }
+  // Wheel notches (positive down) arriving together, a second after the
+  // press before.
+  void Wheel(int notches) {
+    host.Wheel(nextKeyMs, notches);
+    nextKeyMs += kKeyGapMs;
+  }
   void PressAll(const std::vector<std::string>& presses) {
     for (const std::string& p : presses) Press(p);
   }
@@ -185,6 +191,45 @@ INSTANTIATE_TEST_SUITE_P(
                       400},
         BackShiftCase{"PageUpFrom40ThenAgain",
                       Then(kTo46, Then(Repeat(Ext(kUp), 6), Repeat(Ext(kPageUp), 2))), 301, 400}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Each wheel notch moves three lines, as three presses of an arrow key do,
+// the window sliding on or back between them as it would for the keys.
+struct WheelCase {
+  const char* name;
+  std::vector<std::string> first;  // keys pressed before
+  std::vector<int> notches;        // bursts, each a second after the one before
+  int wantCurrent;
+  std::int64_t wantFileLineAtEnd;
+};
+
+class WheelInTheViewer : public ViewerTest, public ::testing::WithParamInterface<WheelCase> {};
+
+TEST_P(WheelInTheViewer, MovesAsThreeArrowKeys) {
+  const WheelCase& c = GetParam();
+  OpenNumbered(2000);
+  PressAll(c.first);
+  for (int n : c.notches) Wheel(n);
+  EXPECT_TRUE(View());
+  EXPECT_EQ(LineWindow.current, c.wantCurrent);
+  EXPECT_EQ(LineWindow.fileLineAtEnd, c.wantFileLineAtEnd);
+  const std::int64_t bottomLine = LineWindow.fileLineAtEnd - 400 + LineWindow.current;
+  ExpectPage(bottomLine - 23, 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notches, WheelInTheViewer,
+    ::testing::Values(WheelCase{"OneDown", {}, {1}, 27, 400},
+                      WheelCase{"ThreeDownTogether", {}, {3}, 33, 400},
+                      WheelCase{"ThreeDownApart", {}, {1, 1, 1}, 33, 400},
+                      WheelCase{"UpAtTheTopMovesNothing", {}, {-2}, 24, 400},
+                      // 369 + 7 lines passes slot 375: the window slides, then 5 more.
+                      WheelCase{"DownPastSlot375", Repeat(Ext(kPageDown), 15), {1, 1, 1, 1}, 81,
+                                700},
+                      // 92 - 68 lines reaches slot 24: the window slides back, then 28 more.
+                      WheelCase{"UpIntoTheWindowBefore", Repeat(Ext(kPageDown), 16),
+                                {-8, -8, -8, -8}, 296, 400},
+                      WheelCase{"DownAtTheEnd", {Ext(kEnd)}, {2}, 200, 2200}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewerTest, EndWalksToTheLastLineThroughTheShifts) {

@@ -2,6 +2,8 @@
 #include "support/fake_host.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <tuple>
 
 #include "platform/console.h"
 
@@ -29,14 +31,60 @@ void FakeHost::ExtendedAt(std::uint64_t atMs, std::uint8_t scan) {
   KeyAt(atMs, scan);
 }
 
+FakeHost::FakeHost() {
+  platform::RecordPointerServices(&pointerServices);
+}
+FakeHost::~FakeHost() {
+  platform::RecordPointerServices(nullptr);
+}
+
+void FakeHost::AddPointer(std::uint64_t atMs, const platform::PointerEvent& event) {
+  auto it = std::upper_bound(pointerScript_.begin(), pointerScript_.end(), atMs,
+                             [](std::uint64_t t, const PointerEntry& e) { return t < e.at; });
+  pointerScript_.insert(it, PointerEntry{atMs, event});
+}
+
 void FakeHost::PointerTo(std::uint64_t atMs, int x, int y) {
-  pointerScript_.push_back({atMs, PointerKind::To, x, y});
+  platform::PointerEvent e;
+  e.kind = platform::PointerEvent::Kind::Place;
+  e.dx = x;
+  e.dy = y;
+  AddPointer(atMs, e);
 }
+
 void FakeHost::PointerBy(std::uint64_t atMs, int dx, int dy) {
-  pointerScript_.push_back({atMs, PointerKind::By, dx, dy});
+  platform::PointerEvent e;
+  e.kind = platform::PointerEvent::Kind::Motion;
+  e.dx = dx;
+  e.dy = dy;
+  AddPointer(atMs, e);
 }
-void FakeHost::PointerButtons(std::uint64_t atMs, bool left, bool right) {
-  pointerScript_.push_back({atMs, PointerKind::Buttons, left ? 1 : 0, right ? 1 : 0});
+
+// Each button that changes from what was scripted before is a press or a
+// release of its own.
+void FakeHost::PointerButtons(std::uint64_t atMs, bool left, bool right, int column, int row) {
+  platform::PointerEvent e;
+  e.column = column - 1;
+  e.row = row - 1;
+  if (column <= 0 || row <= 0) e.column = e.row = -1;
+  for (const auto& [button, down, was] : {std::tuple{0, left, &leftDown}, {2, right, &rightDown}}) {
+    if (*was == down) continue;
+    e.kind = down ? platform::PointerEvent::Kind::Press : platform::PointerEvent::Kind::Release;
+    e.button = button;
+    *was = down;
+    AddPointer(atMs, e);
+  }
+}
+
+void FakeHost::Wheel(std::uint64_t atMs, int notches) {
+  platform::PointerEvent e;
+  e.kind =
+      notches > 0 ? platform::PointerEvent::Kind::WheelDown : platform::PointerEvent::Kind::WheelUp;
+  for (int i = 0; i < std::abs(notches); ++i) AddPointer(atMs, e);
+}
+
+void FakeHost::Paste(std::uint64_t atMs, std::u32string text) {
+  pasteScript_.push_back({atMs, std::move(text)});
 }
 
 std::size_t FakeHost::pendingKeys() const {
@@ -59,39 +107,50 @@ std::string FakeHost::ShownRow(int row) const {
 
 bool FakeHost::NextEventAfterNow(std::uint64_t& at) const {
   bool found = false;
-  for (const auto& e : keyScript_)
-    if (e.at > now) {
-      at = e.at;
-      found = true;
-      break;
-    }
-  for (const auto& e : pointerScript_)
-    if (e.at > now && (!found || e.at < at)) {
-      at = e.at;
+  auto consider = [&](std::uint64_t t) {
+    if (t > now && (!found || t < at)) {
+      at = t;
       found = true;
     }
+  };
+  for (const auto& e : keyScript_) consider(e.at);
+  for (const auto& e : pointerScript_) consider(e.at);
+  for (const auto& e : pasteScript_) consider(e.at);
   return found;
 }
 
-void FakeHost::PollInput(std::deque<std::uint8_t>& keys, int timeoutMs) {
-  auto takeDue = [&] {
-    bool any = false;
-    while (!keyScript_.empty() && keyScript_.front().at <= now) {
-      keys.push_back(keyScript_.front().byte);
-      keyScript_.pop_front();
-      any = true;
-    }
-    return any;
-  };
-  if (takeDue() || timeoutMs == 0) return;
-  if (keyScript_.empty()) {
+bool FakeHost::TakeDue(platform::Input& input) {
+  bool any = false;
+  while (!keyScript_.empty() && keyScript_.front().at <= now) {
+    input.keys.push_back(keyScript_.front().byte);
+    keyScript_.pop_front();
+    any = true;
+  }
+  while (!pointerScript_.empty() && pointerScript_.front().at <= now) {
+    input.pointer.push_back(pointerScript_.front().event);
+    pointerScript_.pop_front();
+    any = true;
+  }
+  while (!pasteScript_.empty() && pasteScript_.front().at <= now) {
+    input.paste += pasteScript_.front().text;
+    input.pasted = true;
+    pasteScript_.pop_front();
+    any = true;
+  }
+  return any;
+}
+
+// A wait with nothing due stands for the time until the next event.
+void FakeHost::PollInput(platform::Input& input, int timeoutMs) {
+  if (TakeDue(input) || timeoutMs == 0) return;
+  std::uint64_t next = 0;
+  if (!NextEventAfterNow(next)) {
     if (timeoutMs < 0) throw ScriptEnded{};
     now += static_cast<std::uint64_t>(timeoutMs);
     return;
   }
-  const std::uint64_t next = keyScript_.front().at;
   now = timeoutMs < 0 ? next : std::min(next, now + static_cast<std::uint64_t>(timeoutMs));
-  takeDue();
+  TakeDue(input);
 }
 
 void FakeHost::SleepMs(int ms) {
@@ -113,62 +172,6 @@ void FakeHost::ToneOn(int hz) {
 
 void FakeHost::ToneOff() {
   CloseTone();
-}
-
-bool FakeHost::ApplyDuePointerEvents() {
-  bool any = false;
-  while (!pointerScript_.empty() && pointerScript_.front().at <= now) {
-    const PointerEvent e = pointerScript_.front();
-    pointerScript_.pop_front();
-    any = true;
-    switch (e.kind) {
-      case PointerKind::To:
-        pointerX = static_cast<std::uint16_t>(e.a);
-        pointerY = static_cast<std::uint16_t>(e.b);
-        break;
-      case PointerKind::By:
-        pointerX = static_cast<std::uint16_t>(pointerX + e.a);
-        pointerY = static_cast<std::uint16_t>(pointerY + e.b);
-        break;
-      case PointerKind::Buttons:
-        leftDown = e.a != 0;
-        rightDown = e.b != 0;
-        break;
-    }
-  }
-  return any;
-}
-
-void FakeHost::PointerService(std::uint16_t regs[4]) {
-  pointerServices.push_back(regs[0]);
-  switch (regs[0]) {
-    case 3: {
-      // A reading that finds nothing new stands for the time until the next event;
-      // with a key already due it first returns once at once, so that the program
-      // can see the key (a program that does not look then moves time on).
-      const bool keyDue = !keyScript_.empty() && keyScript_.front().at <= now;
-      if (!ApplyDuePointerEvents()) {
-        if (keyDue && idleReadAt_ != now) {
-          idleReadAt_ = now;
-        } else {
-          std::uint64_t at = 0;
-          if (!NextEventAfterNow(at)) throw ScriptEnded{};
-          now = at;
-          ApplyDuePointerEvents();
-        }
-      }
-      regs[1] = static_cast<std::uint16_t>((leftDown ? 1 : 0) | (rightDown ? 2 : 0));
-      regs[2] = pointerX;
-      regs[3] = pointerY;
-      break;
-    }
-    case 4:
-      pointerX = regs[2];
-      pointerY = regs[3];
-      break;
-    default:
-      break;
-  }
 }
 
 bool FakeHost::PrinterBegin() {

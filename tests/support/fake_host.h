@@ -1,7 +1,8 @@
-// The test host: a virtual clock, scripted keys and pointer events (each due
-// at a virtual time), a recorded speaker, printer and program runs, and an
-// exit that throws. Waiting for input after the script is used up throws
-// ScriptEnded, so a test can then look at the state.
+// The test host: a virtual clock, scripted keys, pointer events and pastes
+// (each due at a virtual time), a recorded speaker, printer and program
+// runs, and an exit that throws. Waiting for input after the script is used
+// up throws ScriptEnded, so a test can then look at the state. The pointer
+// driver is the console's; the fake reports what the pointer does.
 #pragma once
 
 #include <cstdint>
@@ -42,10 +43,15 @@ class FakeHost : public platform::Host {
   // An extended key: 0 and its scan code.
   void Extended(std::uint8_t scan);
   void ExtendedAt(std::uint64_t atMs, std::uint8_t scan);
-  // Pointer driver events.
+  // Pointer events: placed at (x, y) in the driver's units, moved by
+  // (dx, dy), buttons changed (on screen cell column, row, 1-based, when
+  // given), a wheel notch (positive down).
   void PointerTo(std::uint64_t atMs, int x, int y);
   void PointerBy(std::uint64_t atMs, int dx, int dy);
-  void PointerButtons(std::uint64_t atMs, bool left, bool right);
+  void PointerButtons(std::uint64_t atMs, bool left, bool right, int column = 0, int row = 0);
+  void Wheel(std::uint64_t atMs, int notches);
+  // A bracketed paste of these characters.
+  void Paste(std::uint64_t atMs, std::u32string text);
 
   // --- settings ---
   bool driverPresent = false;
@@ -60,24 +66,25 @@ class FakeHost : public platform::Host {
   bool toneSounding = false;
   std::vector<std::string> printJobs;
   std::vector<RunRecord> runs;
-  std::vector<int> pointerServices;  // service numbers in call order
+  std::vector<int> pointerServices;  // the driver's service numbers in call order
   int presents = 0;
   std::vector<std::uint8_t> shown;  // the cells last presented
   // Row 1 to 25 of the screen last presented, as text.
   std::string ShownRow(int row) const;
-  std::uint16_t pointerX = 0, pointerY = 0;
-  bool leftDown = false, rightDown = false;
+  bool leftDown = false, rightDown = false;  // the buttons as scripted so far
   std::size_t pendingKeys() const;
+
+  FakeHost();
+  ~FakeHost() override;
 
   // --- Host ---
   void Present(const platform::ScreenView& screen) override;
-  void PollInput(std::deque<std::uint8_t>& keys, int timeoutMs) override;
+  void PollInput(platform::Input& input, int timeoutMs) override;
   std::uint64_t NowMs() override { return now; }
   void SleepMs(int ms) override;
   void ToneOn(int hz) override;
   void ToneOff() override;
   bool PointerDriverPresent() override { return driverPresent; }
-  void PointerService(std::uint16_t regs[4]) override;
   bool PrinterBegin() override;
   bool PrinterWrite(std::string_view bytes) override;
   bool PrinterEnd(std::string& reason) override;
@@ -89,19 +96,22 @@ class FakeHost : public platform::Host {
     std::uint64_t at;
     std::uint8_t byte;
   };
-  enum class PointerKind { To, By, Buttons };
-  struct PointerEvent {
+  struct PointerEntry {
     std::uint64_t at;
-    PointerKind kind;
-    int a, b;
+    platform::PointerEvent event;
   };
-  bool ApplyDuePointerEvents();
+  struct PasteEntry {
+    std::uint64_t at;
+    std::u32string text;
+  };
+  bool TakeDue(platform::Input& input);
   bool NextEventAfterNow(std::uint64_t& at) const;
+  void AddPointer(std::uint64_t atMs, const platform::PointerEvent& event);
   void CloseTone();
 
   std::deque<KeyEvent> keyScript_;
-  std::deque<PointerEvent> pointerScript_;
-  std::uint64_t idleReadAt_ = UINT64_MAX;  // last reading that returned at once for a due key
+  std::deque<PointerEntry> pointerScript_;
+  std::deque<PasteEntry> pasteScript_;
   std::uint64_t toneStart_ = 0;
   int toneHz_ = 0;
   bool inJob_ = false;

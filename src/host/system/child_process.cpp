@@ -5,11 +5,10 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "host/terminal/signals.h"
 
 extern char** environ;
 
@@ -70,28 +69,47 @@ int StartChild(const std::vector<std::string>& argv, bool searchPath, const Chil
   return rc;
 }
 
-int WaitForChild(pid_t pid) {
+namespace {
+
+// The child had its chance to end: after the grace it is killed.
+int EndChild(pid_t pid, int signo, int graceMs) {
+  ::kill(pid, signo);
   int status = 0;
-  int forwarded = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return 0;
-    const int request = PendingTermination();
-    if (request != 0 && request != forwarded) {
-      ::kill(pid, request);
-      forwarded = request;
-    }
+  for (int waited = 0; waited < graceMs; waited += 20) {
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid || (r < 0 && errno != EINTR)) return status;
+    const timespec pause{0, 20 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
+  ::kill(pid, SIGKILL);
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return status;
 }
 
-int RunChildProgram(const std::string& path, const std::string& tail) {
+}  // namespace
+
+int WaitForChild(pid_t pid, const ChildSignals& signals, int graceMs) {
+  for (;;) {
+    const int request = signals.pendingEnd != nullptr ? signals.pendingEnd() : 0;
+    if (request != 0) {
+      if (signals.answering != nullptr) signals.answering();
+      return EndChild(pid, request, graceMs);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) == pid) return status;
+    if (errno != EINTR) return 0;
+  }
+}
+
+int RunChildProgram(const std::string& path, const std::string& tail, const ChildSignals& signals) {
   std::vector<std::string> argv{path};
   if (!tail.empty()) argv.push_back(tail);
-  SignalsToChild();
+  if (signals.toChild != nullptr) signals.toChild();
   pid_t pid = 0;
   const int rc = StartChild(argv, false, ChildStreams{}, pid);
-  if (rc == 0) WaitForChild(pid);
-  SignalsFromChild();
+  if (rc == 0) WaitForChild(pid, signals);
+  if (signals.fromChild != nullptr) signals.fromChild();
   return rc;
 }
 

@@ -21,14 +21,27 @@ struct ChildStreams {
 int StartChild(const std::vector<std::string>& argv, bool searchPath, const ChildStreams& streams,
                pid_t& pid);
 
+// What waiting for a child needs of the program's signals: the dispositions
+// while it has the terminal, whether this program has been asked to end,
+// and a way to say that the request is being answered.
+struct ChildSignals {
+  void (*toChild)() = nullptr;
+  void (*fromChild)() = nullptr;
+  int (*pendingEnd)() = nullptr;  // the signal that asked this program to end, or 0
+  void (*answering)() = nullptr;
+};
+
+// How long a child asked to end may take before it is killed.
+constexpr int kChildGraceMs = 2000;
+
 // Waits for the child to end and returns its wait status. A request to end
-// this program that arrives meanwhile is passed on to the child.
-int WaitForChild(pid_t pid);
+// this program, pending or arriving meanwhile, is passed on to the child,
+// which then has `graceMs` to end before it is killed.
+int WaitForChild(pid_t pid, const ChildSignals& signals, int graceMs = kChildGraceMs);
 
 // Runs a program file with the terminal as it is (the caller has handed it
-// over): argv {path, tail}, the tail left out when empty. The parent ignores
-// SIGINT and SIGQUIT and stops on SIGTSTP while the child runs. Returns 0
-// when the program was started, else the error number.
-int RunChildProgram(const std::string& path, const std::string& tail);
+// over): argv {path, tail}, the tail left out when empty. Returns 0 when the
+// program was started, else the error number.
+int RunChildProgram(const std::string& path, const std::string& tail, const ChildSignals& signals);
 
 }  // namespace host

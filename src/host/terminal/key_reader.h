@@ -1,60 +1,81 @@
-// Bytes from the terminal taken apart into keys: the terminal description's
-// key strings, and characters in the locale's encoding. A byte that may begin
-// a longer key is held until the rest comes or the caller stops waiting.
+// The terminal's bytes taken apart: characters, key strings, mouse reports
+// and bracketed pastes. A string that begins with Esc is measured by its
+// form (CSI, SS3, OSC, DCS and the other string controls, Esc and one
+// character), then named: by the terminal's description where it has the
+// string, else as xterm-compatible terminals and the Linux console send it
+// whatever TERM says. A string that names no key is dropped whole; a lone
+// Esc is the Esc key once nothing more comes in time.
 #pragma once
 
-#include <bitset>
 #include <cstdint>
-#include <cwchar>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "host/terminal/description.h"
+#include "host/terminal/mouse_reports.h"
 
 namespace host {
 
-struct KeyString {
-  std::string bytes;
-  std::string name;  // as the key decoder knows it: "KEY_UP", "KEY_F(3)", "kUP5"
-};
-
-struct TakenKey {
-  enum class Kind { Character, FunctionKey };
+struct TerminalEvent {
+  enum class Kind { Character, Key, Mouse, Paste };
   Kind kind = Kind::Character;
-  std::uint32_t code = 0;  // the character
-  std::string name;        // the function key's
+  char32_t code = 0;     // Character
+  std::string name;      // Key: as the key decoder knows it ("KEY_UP", "kUP5", "KEY_F(3)")
+  MouseReport mouse;     // Mouse
+  std::u32string paste;  // Paste: its characters, controls included
 };
 
 class KeyReader {
  public:
   enum class Result {
-    Key,       // one key taken
-    NeedMore,  // what is held may go on; ask again once more came or with `final`
+    Event,     // one taken
+    NeedMore,  // what is held may go on: ask again once more came, or with `expired`
     Empty,
   };
 
-  explicit KeyReader(std::vector<KeyString> keys);
+  // A paste keeps at most this many bytes; the rest of it is dropped.
+  static constexpr std::size_t kMaxPaste = 65536;
+
+  // `utf8`: characters are UTF-8, else in the loaded locale's encoding.
+  // `mouse`: "ESC [ M" begins a classic mouse report.
+  KeyReader(const std::vector<KeyString>& keys, bool utf8, bool mouse);
 
   void Feed(std::string_view bytes);
-  // Takes the next key from what is held. With `final` nothing more is coming
-  // in time: a held start of a key string is taken as characters, and an
-  // incomplete character is dropped.
-  Result Take(bool final, TakenKey& key);
-  // The next byte as it is, for the rest of a mouse report.
-  bool TakeByte(std::uint8_t& byte);
-  bool Holding() const { return at_ < held_.size(); }
+  // Takes the next event. With `expired` nothing more came in time: a lone
+  // Esc is the Esc key, an unfinished string is dropped, a paste whose end
+  // never came ends there, an unfinished character is dropped.
+  Result Take(bool expired, TerminalEvent& event);
+  bool Holding() const { return at_ < held_.size() || pasting_; }
+  // Whether what is held is a paste, which waits longer for its rest.
+  bool Pasting() const { return pasting_; }
 
  private:
-  Result TakeCharacter(bool final, TakenKey& key);
-  Result TakeUtf8(bool final, TakenKey& key);
-  Result Character(char32_t c, std::size_t length, TakenKey& key);  // `length` bytes taken
+  // The length of the string that begins the held bytes (an Esc first), 0
+  // when it is not complete yet.
+  std::size_t Measure(std::string_view held, bool expired) const;
+  std::size_t MeasureOpen(std::string_view held, bool expired) const;
+  std::size_t MeasureCsi(std::string_view held, bool expired) const;
+  bool Name(std::string_view string, TerminalEvent& event) const;
+  Result TakeCharacter(bool expired, TerminalEvent& event);
+  Result TakePaste(bool expired, TerminalEvent& event);
+  void KeepPasted(std::string_view bytes);
   std::string_view Held() const { return std::string_view(held_).substr(at_); }
   void Drop(std::size_t n);
 
-  std::vector<KeyString> keys_;
-  std::bitset<256> starts_;  // the first bytes of the key strings
+  std::unordered_map<std::string, std::string> keys_;  // the description's strings
+  std::size_t longestKey_ = 0;
+  bool utf8_;
+  bool mouse_;
   std::string held_;
   std::size_t at_ = 0;  // where the bytes not yet taken begin
-  bool utf8_;           // decoded here, else by the locale
+  bool pasting_ = false;
+  std::string paste_;  // a paste's bytes so far
 };
+
+// The characters of `bytes` (UTF-8, or the loaded locale's encoding), a bad
+// byte dropped.
+std::u32string DecodeText(std::string_view bytes, bool utf8);
 
 }  // namespace host

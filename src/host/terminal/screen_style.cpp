@@ -1,5 +1,7 @@
-// Text attributes to terminal colours and renditions.
+// Text attributes to terminal colours and renditions, and their strings.
 #include "host/terminal/screen_style.h"
+
+#include <string_view>
 
 namespace host {
 namespace {
@@ -9,11 +11,24 @@ constexpr int kTerminalOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // Without colours, the old monochrome adapter's reading of an attribute:
 // black on a lit background is reverse, dark blue on black is underlined.
 CellStyle MonochromeStyle(int fg, bool bright, int bg) {
-  CellStyle s{0, bright ? kStyleBold : 0u, false};
+  CellStyle s{-1, -1, bright ? kStyleBold : 0u, false};
   if (bg != 0 && (fg == 0 || bg == 7)) s.styles |= kStyleReverse;
   if (fg == 1 && bg == 0) s.styles |= kStyleUnderline;
   if (fg == bg && !bright) s.hidden = true;
   return s;
+}
+
+// The parameters of a plain "CSI params m", or false. A leading designation
+// of the ASCII set (xterm's sgr0) and a trailing shift-in (screen's) go: the
+// terminal's character set is put right when it is taken.
+bool SgrParameters(std::string_view s, std::string& params, bool reset) {
+  if (reset && s.starts_with("\x1b(B")) s.remove_prefix(3);
+  if (reset && s.ends_with("\x0f")) s.remove_suffix(1);
+  if (!s.starts_with("\x1b[") || !s.ends_with("m") || s.size() < 3) return false;
+  params = s.substr(2, s.size() - 3);
+  if (params.find_first_not_of("0123456789;") != std::string::npos) return false;
+  if (reset && params.empty()) params = "0";
+  return true;
 }
 
 }  // namespace
@@ -22,30 +37,11 @@ int TerminalColor(int screenColor) {
   return kTerminalOrder[screenColor & 7] + (screenColor & 8);
 }
 
-int PairCount(ColorDepth depth) {
-  switch (depth) {
-    case ColorDepth::Sixteen:
-      return 16 * 8 + 1;
-    case ColorDepth::Eight:
-      return 64;
-    case ColorDepth::None:
-      break;
-  }
-  return 0;
-}
-
-// With 8 colours the pair number is arranged so that light grey on black,
-// the terminal's default, is pair 0 and all 64 combinations fit.
-int PairFor(ColorDepth depth, int foreground, int background) {
-  switch (depth) {
-    case ColorDepth::Sixteen:
-      return 1 + (background & 7) * 16 + (foreground & 15);
-    case ColorDepth::Eight:
-      return (((background & 7) << 3) | (foreground & 7)) ^ 7;
-    case ColorDepth::None:
-      break;
-  }
-  return 0;
+ColorDepth DepthOf(const Description& d) {
+  if (d.setaf.empty() || d.setab.empty()) return ColorDepth::None;
+  if (d.colors >= 16) return ColorDepth::Sixteen;
+  if (d.colors >= 8) return ColorDepth::Eight;
+  return ColorDepth::None;
 }
 
 CellStyle StyleFor(std::uint8_t attribute, ColorDepth depth) {
@@ -55,10 +51,10 @@ CellStyle StyleFor(std::uint8_t attribute, ColorDepth depth) {
   CellStyle s{};
   switch (depth) {
     case ColorDepth::Sixteen:
-      s = {PairFor(depth, fg, bg), 0, false};
+      s = {TerminalColor(fg), TerminalColor(bg), 0, false};
       break;
     case ColorDepth::Eight:
-      s = {PairFor(depth, fg, bg), (fg & 8) ? kStyleBold : 0u, false};
+      s = {TerminalColor(fg & 7), TerminalColor(bg), (fg & 8) ? kStyleBold : 0u, false};
       break;
     case ColorDepth::None:
       s = MonochromeStyle(fg & 7, (fg & 8) != 0, bg);
@@ -66,6 +62,82 @@ CellStyle StyleFor(std::uint8_t attribute, ColorDepth depth) {
   }
   s.styles |= blink;
   return s;
+}
+
+Looks::Looks(const Description& d, ColorDepth depth)
+    : depth_(depth),
+      reset_(d.sgr0),
+      bold_(d.bold),
+      blink_(d.blink),
+      reverse_(d.rev),
+      underline_(d.smul) {
+  const int colours = depth == ColorDepth::Sixteen ? 16 : depth == ColorDepth::Eight ? 8 : 0;
+  for (int n = 0; n < colours; ++n) fore_[n] = Expand(d.setaf, n);
+  for (int n = 0; n < colours && n < 8; ++n) back_[n] = Expand(d.setab, n);
+  std::string p;
+  merged_ = SgrParameters(reset_, p, true);
+  for (const std::string* s : {&bold_, &blink_, &reverse_, &underline_}) {
+    merged_ = merged_ && (s->empty() || SgrParameters(*s, p, false));
+  }
+  for (int n = 0; n < colours; ++n) merged_ = merged_ && SgrParameters(fore_[n], p, false);
+  for (int n = 0; n < colours && n < 8; ++n) merged_ = merged_ && SgrParameters(back_[n], p, false);
+  if (merged_) {
+    reset_ = "\x1b[m";
+    for (int n = 0; n < colours; ++n) SgrParameters(fore_[n], foreParams_[n], false);
+    for (int n = 0; n < colours && n < 8; ++n) SgrParameters(back_[n], backParams_[n], false);
+  }
+  for (int a = 0; a < 256; ++a) {
+    styles_[a] = StyleFor(static_cast<std::uint8_t>(a), depth);
+    const bool plainBlank = (styles_[a].styles & (kStyleReverse | kStyleUnderline)) == 0;
+    erasable_[a] = plainBlank && (depth == ColorDepth::None || d.bce);
+  }
+  for (int a = 0; a < 256; ++a) full_[a] = Full(a);
+}
+
+std::string Looks::Full(int attribute) const {
+  const CellStyle& s = styles_[attribute];
+  std::string pieces[6];
+  int n = 0;
+  if (s.styles & kStyleBold) pieces[n++] = bold_;
+  if (s.styles & kStyleBlink) pieces[n++] = blink_;
+  if (s.styles & kStyleReverse) pieces[n++] = reverse_;
+  if (s.styles & kStyleUnderline) pieces[n++] = underline_;
+  if (s.fg >= 0) pieces[n++] = fore_[s.fg];
+  if (s.bg >= 0) pieces[n++] = back_[s.bg];
+  if (!merged_) {
+    std::string out = reset_;
+    for (int i = 0; i < n; ++i) out += pieces[i];
+    return out;
+  }
+  std::string out = "\x1b[0", params;
+  for (int i = 0; i < n; ++i) {
+    if (pieces[i].empty() || !SgrParameters(pieces[i], params, false)) continue;
+    out += ';';
+    out += params;
+  }
+  return out + "m";
+}
+
+void Looks::Change(int from, int to, std::string& out) const {
+  if (from == to) return;
+  if (from < 0 || styles_[from].styles != styles_[to].styles) {
+    out += full_[to];
+    return;
+  }
+  const CellStyle& a = styles_[from];
+  const CellStyle& b = styles_[to];
+  const bool fg = a.fg != b.fg, bg = a.bg != b.bg;
+  if (!fg && !bg) return;
+  if (!merged_) {
+    if (fg) out += fore_[b.fg];
+    if (bg) out += back_[b.bg];
+    return;
+  }
+  out += "\x1b[";
+  if (fg) out += foreParams_[b.fg];
+  if (fg && bg) out += ';';
+  if (bg) out += backParams_[b.bg];
+  out += 'm';
 }
 
 }  // namespace host

@@ -1,140 +1,277 @@
 #include "host/terminal/screen_writer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <utility>
 
-#include "host/terminal/screen_style.h"
-
 namespace host {
 namespace {
 
-constexpr std::size_t kRowBytes = platform::kScreenColumns * 2;
-constexpr std::string_view kClear = "\x1b[H\x1b[2J";
-constexpr std::string_view kPageRegion = "\x1b[1;24r";
-// Every row of the terminal, however many it has.
-constexpr std::string_view kWholeRegion = "\x1b[r";
-constexpr std::string_view kEraseLine = "\x1b[K";
-constexpr std::string_view kScrollUp = "\n";       // at the region's bottom line
-constexpr std::string_view kScrollDown = "\x1bM";  // at its top line
+using platform::kScreenColumns;
+using platform::kScreenRows;
+
+constexpr std::size_t kRowBytes = kScreenColumns * 2;
+// A cursor address costs about this many bytes; so does a row's look.
+constexpr int kMoveCost = 8;
 
 const std::uint8_t* Row(const std::uint8_t* cells, int row) {
   return cells + static_cast<std::size_t>(row) * kRowBytes;
 }
 
+std::uint64_t RowHash(const std::uint8_t* row) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (std::size_t i = 0; i < kRowBytes; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, row + i, 8);
+    h = (h ^ word) * 0x100000001b3ull;
+    h ^= h >> 29;
+  }
+  return h;
+}
+
+bool BlankCharacter(std::uint8_t c) {
+  return c == 0 || c == ' ';
+}
+
 }  // namespace
 
-void AppendMove(int row, int column, std::string& out) {
-  char text[16];
-  const int n = std::snprintf(text, sizeof text, "\x1b[%d;%dH", row + 1, column + 1);
-  out.append(text, static_cast<std::size_t>(n));
+ScreenWriter::ScreenWriter(const Description& d, Looks looks, std::array<std::string, 256> glyphs)
+    : looks_(std::move(looks)),
+      glyphs_(std::move(glyphs)),
+      clear_(d.clear),
+      el_(d.el),
+      ind_(d.ind),
+      ri_(d.ri),
+      indn_(d.indn),
+      rin_(d.rin),
+      cup_(d.cup),
+      civis_(d.civis),
+      cnorm_(d.cnorm),
+      rev_(d.rev),
+      lastCellWraps_(d.am && !d.xenl && d.rmam.empty()) {
+  // Scrolling needs a region and a way to move it both ways.
+  if (!d.ind.empty() && !d.ri.empty()) csr_ = d.csr;
+  glyphs_[0].assign(1, ' ');
 }
 
-ScreenWriter::ScreenWriter(WriterControls controls)
-    : controls_(std::move(controls)),
-      eraseKeepsBackground_(controls_.eraseKeepsBackground),
-      eraseRowEnds_(controls_.eraseKeepsBackground) {}
+void ScreenWriter::Forget() {
+  valid_ = false;
+  look_ = atRow_ = atColumn_ = cursorVisible_ = -1;
+}
 
-void ScreenWriter::Look(std::uint8_t attribute, std::string& out) {
-  if (look_ == attribute) return;
-  std::string& look = looks_[attribute];
-  if (look.empty()) {
-    look = controls_.reset;
-    if (attribute & 0x80) look += controls_.blink;
-    look += controls_.fore[TerminalColor(attribute & 0x0F)];
-    look += controls_.back[TerminalColor((attribute >> 4) & 0x07) & 7];
+void ScreenWriter::MoveTo(int row, int column, std::string& out) {
+  if (row == atRow_ && column == atColumn_) return;
+  const int r = row - view_.top, c = column - view_.left;
+  if (r >= 0 && r < view_.rows && c >= 0 && c < view_.columns) {
+    std::string& move = moves_[static_cast<std::size_t>(r * kScreenColumns + c)];
+    if (move.empty()) move = Expand(cup_, row, column);
+    out += move;
+  } else {
+    out += Expand(cup_, row, column);
   }
-  out += look;
-  look_ = attribute;
+  atRow_ = row;
+  atColumn_ = column;
 }
 
-bool ScreenWriter::SameRow(const std::uint8_t* cells, int row, int shownRow) const {
-  return rowKnown_[shownRow] &&
-         std::memcmp(Row(cells, row), Row(shown_.data(), shownRow), kRowBytes) == 0;
+void ScreenWriter::ShowCursor(bool visible, std::string& out) {
+  if (cursorVisible_ == (visible ? 1 : 0)) return;
+  out += visible ? cnorm_ : civis_;
+  cursorVisible_ = visible ? 1 : 0;
 }
 
-// Cells `from` to `to` of a row. A blank tail on a terminal whose erase keeps
-// the background is erased instead of written.
+// Cells `from` to `to` of an emulated row. A blank tail whose look an erase
+// gives is erased instead of written, where the erase ends at the screen's
+// right edge or leaves the terminal's own colours beyond it.
 void ScreenWriter::DrawSpan(const std::uint8_t* cells, int row, int from, int to,
                             std::string& out) {
   const std::uint8_t* r = Row(cells, row);
+  const int terminalRow = view_.top + row - view_.firstRow;
   int last = to;
-  if (eraseRowEnds_ && to == platform::kScreenColumns - 1) {
-    const std::uint8_t tailLook = r[2 * to + 1];
-    while (last >= from && controls_.glyphs[r[2 * last]] == " " && r[2 * last + 1] == tailLook)
-      --last;
+  const bool eraseReachesEdge = view_.left + view_.columns == view_.width;
+  if (!el_.empty() && to == view_.columns - 1 &&
+      (eraseReachesEdge || looks_.depth() == ColorDepth::None)) {
+    const std::uint8_t tail = r[2 * to + 1];
+    if (looks_.Erasable(tail)) {
+      while (last >= from && r[2 * last + 1] == tail &&
+             (BlankCharacter(r[2 * last]) || looks_.Hidden(tail)))
+        --last;
+      if (to - last < static_cast<int>(el_.size())) last = to;
+    }
   }
-  if (atRow_ != row || atColumn_ != from) AppendMove(row, from, out);
+  MoveTo(terminalRow, view_.left + from, out);
   for (int c = from; c <= last; ++c) {
-    Look(r[2 * c + 1], out);
-    out += controls_.glyphs[r[2 * c]];
+    if (lastCellWraps_ && terminalRow == view_.height - 1 && view_.left + c == view_.width - 1) {
+      break;  // writing it would scroll the whole terminal
+    }
+    const std::uint8_t attribute = r[2 * c + 1];
+    looks_.Change(look_, attribute, out);
+    look_ = attribute;
+    out += looks_.Hidden(attribute) ? glyphs_[' '] : glyphs_[r[2 * c]];
   }
   if (last < to) {
-    Look(r[2 * to + 1], out);
-    out += kEraseLine;
+    looks_.Change(look_, r[2 * to + 1], out);
+    look_ = r[2 * to + 1];
+    out += el_;
   }
-  // After the last column the terminal waits to wrap: no position to rely on.
-  atRow_ = row;
-  atColumn_ = last + 1 < platform::kScreenColumns ? last + 1 : -1;
+  // After the terminal's last column it waits to wrap: no position to rely on.
+  atRow_ = terminalRow;
+  atColumn_ = view_.left + last + 1;
+  if (atColumn_ >= view_.width) atRow_ = atColumn_ = -1;
 }
 
-// The terminal's own colours are cleared to, so that any part of it beyond
-// the screen keeps them.
-void ScreenWriter::DrawAll(const std::uint8_t* cells, std::string& out) {
-  out += controls_.reset;
-  out += kClear;
-  out += kPageRegion;
-  look_ = -1;
-  atRow_ = atColumn_ = -1;
-  for (int row = 0; row < platform::kScreenRows; ++row)
-    DrawSpan(cells, row, 0, platform::kScreenColumns - 1, out);
+void ScreenWriter::DrawRow(const std::uint8_t* cells, int row, std::string& out) {
+  if (view_.columns > 0) DrawSpan(cells, row, 0, view_.columns - 1, out);
+}
+
+void ScreenWriter::DrawNotice(std::string_view notice, std::string& out) {
+  MoveTo(view_.height - 1, 0, out);
+  out += looks_.Reset();
+  out += el_;
+  out += rev_;
+  const std::size_t room = static_cast<std::size_t>(std::max(view_.width, 0));
+  out += notice.substr(0, lastCellWraps_ ? room - std::min<std::size_t>(room, 1) : room);
+  out += looks_.Reset();
+  look_ = atRow_ = atColumn_ = -1;
+}
+
+// The terminal cleared to its own colours, so that any part of it beside the
+// screen keeps them; the page's rows made the scroll region.
+void ScreenWriter::DrawAll(const std::uint8_t* cells, std::string_view notice, std::string& out) {
+  out += looks_.Reset();
+  out += clear_;
+  look_ = atRow_ = atColumn_ = -1;
+  const int first = std::max(view_.firstRow, 0);
+  const int last = std::min(view_.firstRow + view_.rows, kPageRows) - 1;
+  // Where writing the region's last cell would scroll it, the region is set
+  // only around each scroll.
+  if (Scrolls() && last > first && !lastCellWraps_) out += pageRegion_;
+  for (int row = view_.firstRow; row < view_.firstRow + view_.rows; ++row) {
+    DrawRow(cells, row, out);
+  }
+  if (view_.notice) DrawNotice(notice, out);
   rowKnown_.fill(true);
 }
 
-// The page rows moved by one line as a whole: the terminal scrolls them and
-// only the line that comes in is drawn.
-bool ScreenWriter::ScrollPage(const std::uint8_t* cells, std::string& out) {
-  bool up = true, down = true;
-  for (int row = 0; row + 1 < kPageRows && (up || down); ++row) {
-    up = up && SameRow(cells, row, row + 1);
-    down = down && SameRow(cells, row + 1, row);
+// What drawing a row from nothing costs, about: a move and its cells up to a
+// blank tail that an erase would take.
+int ScreenWriter::RowCost(const std::uint8_t* cells, int row) const {
+  const std::uint8_t* r = Row(cells, row);
+  int last = view_.columns - 1;
+  while (last >= 0 && BlankCharacter(r[2 * last]) && looks_.Erasable(r[2 * last + 1])) --last;
+  return kMoveCost + last + 1;
+}
+
+// The page rows in sight that moved by whole lines since the last update, up
+// or down: the terminal scrolls them when that saves more than it costs.
+void ScreenWriter::ScrollMovedRows(const std::uint8_t* cells, std::string& out) {
+  const int first = std::max(view_.firstRow, 0);
+  const int last = std::min(view_.firstRow + view_.rows, kPageRows) - 1;
+  if (last <= first) return;
+  std::array<std::uint64_t, kScreenRows> now{}, was{};
+  std::array<int, kScreenRows> cost{};
+  int keep = 0;  // what the rows that did not change would cost to draw
+  for (int r = first; r <= last; ++r) {
+    now[r] = RowHash(Row(cells, r));
+    was[r] = rowKnown_[r] ? RowHash(Row(shown_.data(), r)) : ~now[r];
+    cost[r] = RowCost(cells, r);
+    if (now[r] == was[r]) keep += cost[r];
   }
-  if (up == down) return false;  // neither, or a page of identical rows
-  std::uint8_t* page = shown_.data();
-  if (up) {
-    AppendMove(kPageRows - 1, 0, out);
-    out += kScrollUp;
-    atRow_ = kPageRows - 1;
-    atColumn_ = 0;
-    std::memmove(page, page + kRowBytes, (kPageRows - 1) * kRowBytes);
-    rowKnown_[kPageRows - 1] = false;
+  int best = 0, bestGain = 0;
+  for (int k = 1; k <= last - first; ++k) {
+    int up = 0, down = 0;
+    for (int r = first; r + k <= last; ++r) {
+      if (now[r] == was[r + k]) up += cost[r];
+      if (now[r + k] == was[r]) down += cost[r + k];
+    }
+    const int oneByOne = k * static_cast<int>(ind_.size());
+    const int price = kMoveCost + (indn_.empty() ? oneByOne : std::min(oneByOne, 6));
+    if (up - keep - price > bestGain) best = k, bestGain = up - keep - price;
+    if (down - keep - price > bestGain) best = -k, bestGain = down - keep - price;
+  }
+  if (best != 0) Scroll(best, out);
+}
+
+// Moves the page rows in sight `by` lines, up when positive; the rows that
+// come in are blank and drawn after.
+void ScreenWriter::Scroll(int by, std::string& out) {
+  const int first = std::max(view_.firstRow, 0);
+  const int last = std::min(view_.firstRow + view_.rows, kPageRows) - 1;
+  const int k = std::abs(by);
+  // An erase that keeps the background would colour the columns beside the
+  // screen with the lines that come in.
+  if (view_.width > view_.columns && look_ >= 0) {
+    out += looks_.Reset();
+    look_ = -1;
+  }
+  if (lastCellWraps_) {
+    out += pageRegion_;
+    atRow_ = atColumn_ = -1;
+  }
+  const int edge = by > 0 ? last : first;
+  MoveTo(view_.top + edge - view_.firstRow, view_.left, out);
+  const std::string& one = by > 0 ? ind_ : ri_;
+  const std::string& many = by > 0 ? indn_ : rin_;
+  if (k > 1 && !many.empty() && static_cast<std::size_t>(k) * one.size() > 6) {
+    std::string& made = (by > 0 ? scrollsUp_ : scrollsDown_)[static_cast<std::size_t>(k)];
+    if (made.empty()) made = Expand(many, k);
+    out += made;
   } else {
-    AppendMove(0, 0, out);
-    out += kScrollDown;
-    atRow_ = atColumn_ = 0;
-    std::memmove(page + kRowBytes, page, (kPageRows - 1) * kRowBytes);
-    rowKnown_[0] = false;
+    for (int i = 0; i < k; ++i) out += one;
   }
-  return true;
+  if (lastCellWraps_) {
+    out += wholeRegion_;
+    atRow_ = atColumn_ = -1;
+  }
+  std::uint8_t* page = shown_.data();
+  const std::size_t moved = static_cast<std::size_t>(last - first + 1 - k) * kRowBytes;
+  if (by > 0) {
+    std::memmove(page + first * kRowBytes, page + (first + k) * kRowBytes, moved);
+    std::move(rowKnown_.begin() + first + k, rowKnown_.begin() + last + 1,
+              rowKnown_.begin() + first);
+    std::fill(rowKnown_.begin() + last + 1 - k, rowKnown_.begin() + last + 1, false);
+  } else {
+    std::memmove(page + (first + k) * kRowBytes, page + first * kRowBytes, moved);
+    std::move_backward(rowKnown_.begin() + first, rowKnown_.begin() + last + 1 - k,
+                       rowKnown_.begin() + last + 1);
+    std::fill(rowKnown_.begin() + first, rowKnown_.begin() + first + k, false);
+  }
+}
+
+// The strings that depend on where the screen stands are made once for it.
+void ScreenWriter::NewViewport(const Viewport& view) {
+  view_ = view;
+  moves_.assign(static_cast<std::size_t>(kScreenRows * kScreenColumns), std::string());
+  valid_ = false;
+  const int first = std::max(view_.firstRow, 0);
+  const int last = std::min(view_.firstRow + view_.rows, kPageRows) - 1;
+  pageRegion_.clear();
+  wholeRegion_.clear();
+  if (!Scrolls() || last <= first) return;
+  pageRegion_ = Expand(csr_, view_.top + first - view_.firstRow, view_.top + last - view_.firstRow);
+  wholeRegion_ = Expand(csr_, 0, view_.height - 1);
 }
 
 void ScreenWriter::Update(const std::uint8_t* cells, int cursorRow, int cursorColumn,
-                          std::string& out) {
+                          const Viewport& view, std::string_view notice, std::string& out) {
+  if (moves_.empty() || !(view == view_)) NewViewport(view);
+  const bool cursorShown =
+      cursorRow >= 0 && cursorColumn >= 0 && cursorColumn < view_.columns && Shown(cursorRow);
+  if (!cursorShown) ShowCursor(false, out);
   if (!valid_) {
-    DrawAll(cells, out);
+    DrawAll(cells, notice, out);
   } else {
-    const bool pageChanged = std::memcmp(cells, shown_.data(), kPageRows * kRowBytes) != 0;
-    if (pageChanged) ScrollPage(cells, out);
-    for (int row = 0; row < platform::kScreenRows; ++row) {
+    if (Scrolls() && std::memcmp(cells, shown_.data(), kPageRows * kRowBytes) != 0) {
+      ScrollMovedRows(cells, out);
+    }
+    for (int row = view_.firstRow; row < view_.firstRow + view_.rows; ++row) {
       const std::uint8_t* next = Row(cells, row);
+      const std::uint8_t* was = Row(shown_.data(), row);
       if (!rowKnown_[row]) {
-        DrawSpan(cells, row, 0, platform::kScreenColumns - 1, out);
+        DrawRow(cells, row, out);
         continue;
       }
-      const std::uint8_t* was = Row(shown_.data(), row);
-      int from = 0, to = platform::kScreenColumns - 1;
+      int from = 0, to = view_.columns - 1;
       while (from <= to && std::memcmp(next + 2 * from, was + 2 * from, 2) == 0) ++from;
       if (from > to) continue;
       while (std::memcmp(next + 2 * to, was + 2 * to, 2) == 0) --to;
@@ -144,57 +281,10 @@ void ScreenWriter::Update(const std::uint8_t* cells, int cursorRow, int cursorCo
   std::memcpy(shown_.data(), cells, platform::kScreenBytes);
   rowKnown_.fill(true);
   valid_ = true;
-  if (cursorRow >= 0 && cursorRow < platform::kScreenRows && cursorColumn >= 0 &&
-      cursorColumn < platform::kScreenColumns) {
-    AppendMove(cursorRow, cursorColumn, out);
-    atRow_ = cursorRow;
-    atColumn_ = cursorColumn;
+  if (cursorShown) {
+    MoveTo(view_.top + cursorRow - view_.firstRow, view_.left + cursorColumn, out);
+    ShowCursor(true, out);
   }
-}
-
-// Each row is written whole, so nothing of an earlier screen stays.
-void ScreenWriter::DrawCut(const std::uint8_t* cells, int rows, int columns,
-                           std::string_view notice, std::string& out) {
-  const int shown = std::min(rows - 1, platform::kScreenRows);
-  const int wide = std::min(columns, platform::kScreenColumns);
-  look_ = -1;
-  for (int row = 0; row < shown; ++row) {
-    AppendMove(row, 0, out);
-    const std::uint8_t* r = Row(cells, row);
-    for (int c = 0; c < wide; ++c) {
-      Look(r[2 * c + 1], out);
-      out += controls_.glyphs[r[2 * c]];
-    }
-    if (columns > wide) {
-      out += controls_.reset;
-      look_ = -1;
-      out += kEraseLine;
-    }
-  }
-  for (int row = shown; row < rows - 1; ++row) {
-    AppendMove(row, 0, out);
-    out += controls_.reset;
-    look_ = -1;
-    out += kEraseLine;
-  }
-  if (rows > 0) {
-    AppendMove(rows - 1, 0, out);
-    out += controls_.reset;
-    out += kEraseLine;
-    out += controls_.reverse;
-    out += notice.substr(0, static_cast<std::size_t>(std::max(columns, 0)));
-    out += controls_.reset;
-  }
-  Forget();
-}
-
-std::string ScreenWriter::ReleaseBytes() const {
-  return controls_.reset + std::string(kWholeRegion);
-}
-
-void ScreenWriter::Release(std::string& out) {
-  out += ReleaseBytes();
-  Forget();
 }
 
 }  // namespace host

@@ -1,4 +1,3 @@
-// Signal handlers and dispositions of the terminal host.
 #include "host/terminal/signals.h"
 
 #include <fcntl.h>
@@ -12,38 +11,36 @@
 namespace host {
 namespace {
 
-constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Raised by the processor for the instruction that caused them: answered at
+// once, since the program cannot go on.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// Every other signal whose default ends the process: a request to end.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGXCPU,
+                                  SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR};
 // A request to end that the program has not answered by then is answered here.
-constexpr unsigned kTerminationGraceSeconds = 2;
+constexpr unsigned kGraceSeconds = 2;
 
 int wakePipe[2] = {-1, -1};
 volatile sig_atomic_t pendingTermination = 0;
 volatile sig_atomic_t resized = 0;
-volatile sig_atomic_t mouseActive = 0;
-
-char restoreBytes[256];
-std::size_t restoreLength = 0;
-termios restoreModes{};
-bool haveRestoreModes = false;
-char mouseOn[64], mouseOff[64];
-std::size_t mouseOnLength = 0, mouseOffLength = 0;
-char stopBytes[256];
-std::size_t stopLength = 0;
-termios stopShellModes{}, stopProgramModes{};
-bool haveStopModes = false;
-char takeBytes[128];
-std::size_t takeLength = 0;
+volatile sig_atomic_t stopAsked = 0;
 volatile sig_atomic_t continued = 0;
-volatile sig_atomic_t terminalHeld = 0;
+volatile sig_atomic_t held = 0;
 
-struct sigaction previousStop {};
+struct RestoreRecord {
+  int fd = -1;
+  char bytes[1024];
+  std::size_t length = 0;
+  termios modes{};
+};
+RestoreRecord record;
+
 struct sigaction savedInt {
 }, savedQuit{}, savedStop{};
 
-void WriteAll(const char* bytes, std::size_t n) {
+void WriteAll(int fd, const char* bytes, std::size_t n) {
   while (n > 0) {
-    const ssize_t w = ::write(STDOUT_FILENO, bytes, n);
+    const ssize_t w = ::write(fd, bytes, n);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return;
     bytes += w;
@@ -60,29 +57,39 @@ void Wake() {
 
 // Async-signal-safe: only write() and tcsetattr().
 void EmergencyRestore() {
-  WriteAll(restoreBytes, restoreLength);
-  if (haveRestoreModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &restoreModes);
+  if (held == 0) return;
+  held = 0;
+  WriteAll(record.fd, record.bytes, record.length);
+  ::tcsetattr(record.fd, TCSANOW, &record.modes);
 }
 
-void OnResize(int) {
-  resized = 1;
-  Wake();
-}
-
-void OnTermination(int signo) {
+void AskToEnd(int signo) {
   if (pendingTermination != 0) {  // asked twice: do not wait for the program
     EmergencyRestore();
     DieOfSignal(pendingTermination);
   }
   pendingTermination = signo;
-  ::alarm(kTerminationGraceSeconds);
+  ::alarm(kGraceSeconds);
   Wake();
 }
 
-void OnGraceOver(int) {
-  if (pendingTermination == 0) return;
+void OnEnding(int signo) {
+  AskToEnd(signo);
+}
+
+// The alarm is the grace's end, unless it came from outside with no request
+// pending: then it is itself a request to end.
+void OnAlarm(int signo) {
+  if (pendingTermination == 0) {
+    AskToEnd(signo);
+    return;
+  }
   EmergencyRestore();
   DieOfSignal(pendingTermination);
+}
+
+void OnPipe(int signo, siginfo_t* info, void*) {
+  if (info != nullptr && info->si_code <= 0) AskToEnd(signo);  // sent, not a closed pipe
 }
 
 void OnCrash(int signo) {
@@ -90,45 +97,19 @@ void OnCrash(int signo) {
   DieOfSignal(signo);
 }
 
-void OnStop(int signo);
-
-// The handler runs with the signal blocked: unblocked, it stops the process
-// here, once, whether it was sent again meanwhile or is raised now.
-void StopHere() {
-  sigset_t stop, pending;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigemptyset(&pending);
-  ::sigpending(&pending);
-  ::signal(SIGTSTP, SIG_DFL);
-  const bool sentAgain = sigismember(&pending, SIGTSTP) == 1;
-  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  if (!sentAgain) ::raise(SIGTSTP);
-  ::signal(SIGTSTP, OnStop);
+void OnResize(int) {
+  resized = 1;
+  Wake();
 }
 
-void OnStop(int signo) {
-  const int saved = errno;
-  const bool tracking = mouseActive != 0;
-  // Where the program takes the terminal itself it gives it back only if it
-  // holds it; a stop while a child has it, or at the end, just stops.
-  const bool giveBack = haveStopModes && terminalHeld != 0;
-  if (tracking) WriteAll(mouseOff, mouseOffLength);
-  if (!haveStopModes || giveBack) WriteAll(stopBytes, stopLength);
-  if (previousStop.sa_handler != SIG_DFL && previousStop.sa_handler != SIG_IGN) {
-    previousStop.sa_handler(signo);
-  } else {
-    if (giveBack) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &stopShellModes);
-    StopHere();
-    if (giveBack) {
-      ::tcsetattr(STDIN_FILENO, TCSADRAIN, &stopProgramModes);
-      WriteAll(takeBytes, takeLength);
-    }
-  }
-  if (tracking) WriteAll(mouseOn, mouseOnLength);
+void OnStop(int) {
+  stopAsked = 1;
+  Wake();
+}
+
+void OnContinue(int) {
   continued = 1;
   Wake();
-  errno = saved;
 }
 
 void Handle(int signo, void (*handler)(int), int flags) {
@@ -139,72 +120,40 @@ void Handle(int signo, void (*handler)(int), int flags) {
   ::sigaction(signo, &action, nullptr);
 }
 
-void CopyInto(char* to, std::size_t capacity, std::size_t& length, const std::string& from) {
-  length = std::min(from.size(), capacity);
-  std::memcpy(to, from.data(), length);
-}
-
 }  // namespace
 
 bool InstallSignalHandlers() {
   if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   // No SA_RESTART: a wait in poll, waitpid or write returns so the flag is seen.
-  Handle(SIGWINCH, OnResize, 0);
-  for (int s : kTerminationSignals) Handle(s, OnTermination, 0);
-  Handle(SIGALRM, OnGraceOver, 0);
+  for (int s : kEndingSignals) Handle(s, OnEnding, 0);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) Handle(s, OnEnding, 0);
+  Handle(SIGALRM, OnAlarm, 0);
   for (int s : kCrashSignals) Handle(s, OnCrash, SA_RESETHAND | SA_NODEFER);
-  Handle(SIGPIPE, SIG_IGN, 0);
+  Handle(SIGWINCH, OnResize, 0);
+  Handle(SIGTSTP, OnStop, 0);
+  Handle(SIGCONT, OnContinue, 0);
+  struct sigaction pipe {};
+  pipe.sa_sigaction = OnPipe;
+  sigemptyset(&pipe.sa_mask);
+  pipe.sa_flags = SA_SIGINFO;
+  ::sigaction(SIGPIPE, &pipe, nullptr);
   return true;
 }
 
-void WrapStopHandler() {
-  struct sigaction action {};
-  action.sa_handler = OnStop;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  ::sigaction(SIGTSTP, &action, &previousStop);
-}
-
-void SetEmergencyRestore(const std::string& bytes, const termios& modes) {
-  CopyInto(restoreBytes, sizeof restoreBytes, restoreLength, bytes);
-  restoreModes = modes;
-  haveRestoreModes = true;
-}
-
-void SetMouseSwitches(const std::string& on, const std::string& off) {
-  CopyInto(mouseOn, sizeof mouseOn, mouseOnLength, on);
-  CopyInto(mouseOff, sizeof mouseOff, mouseOffLength, off);
-}
-
-// A stop in the middle of the copy would write half of the old bytes.
-void SetStopBytes(const std::string& bytes) {
-  sigset_t stop, before;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  ::sigprocmask(SIG_BLOCK, &stop, &before);
-  CopyInto(stopBytes, sizeof stopBytes, stopLength, bytes);
+// A signal in the middle of the copy would write half of the old bytes.
+void SetRestoreRecord(int fd, std::string_view bytes, const termios& shellModes) {
+  sigset_t all, before;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &before);
+  record.fd = fd;
+  record.length = std::min(bytes.size(), sizeof record.bytes);
+  std::memcpy(record.bytes, bytes.data(), record.length);
+  record.modes = shellModes;
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-void SetTerminalHeld(bool held) {
-  terminalHeld = held ? 1 : 0;
-}
-
-void SetStopModes(const termios& shell, const termios& program, const std::string& take) {
-  stopShellModes = shell;
-  stopProgramModes = program;
-  CopyInto(takeBytes, sizeof takeBytes, takeLength, take);
-  haveStopModes = true;
-}
-
-bool TakeContinued() {
-  if (continued == 0) return false;
-  continued = 0;
-  return true;
-}
-
-void SetMouseTrackingActive(bool active) {
-  mouseActive = active ? 1 : 0;
+void SetTerminalHeld(bool on) {
+  held = on ? 1 : 0;
 }
 
 int WakeFd() {
@@ -221,10 +170,30 @@ int PendingTermination() {
   return pendingTermination;
 }
 
+void HoldGrace() {
+  ::alarm(0);
+}
+
 bool TakeResize() {
   if (resized == 0) return false;
   resized = 0;
   return true;
+}
+
+bool TakeStop() {
+  if (stopAsked == 0) return false;
+  stopAsked = 0;
+  return true;
+}
+
+bool TakeContinued() {
+  if (continued == 0) return false;
+  continued = 0;
+  return true;
+}
+
+void StopHere() {
+  ::raise(SIGSTOP);
 }
 
 void DieOfSignal(int signo) {

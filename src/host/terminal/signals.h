@@ -1,54 +1,47 @@
-// Signals of the terminal host: a resize redraws, a request to end restores
-// the terminal first, a crash restores it and dies as it would have, and the
-// terminal is handed to a child program with the usual dispositions.
-// Handlers only set flags and wake the input wait; the host acts on them.
+// Signals of the terminal host. The handlers only note what came and wake
+// the input wait; the host acts on it between its own steps: a resize
+// redraws, a stop from outside gives the terminal back first, a request to
+// end restores it and ends with that signal. A crash, or a request to end
+// that the program does not answer in time, is answered in the handler from
+// one small restore record: the bytes that give the terminal back and the
+// shell's modes, kept in static storage while the program holds it.
 #pragma once
 
 #include <termios.h>
 
-#include <string>
+#include <string_view>
 
 namespace host {
 
-// Before the terminal library starts: SIGWINCH, SIGTERM, SIGHUP, SIGINT and
-// the crash signals get our handlers (so the library installs none of its
-// own for them), SIGPIPE is ignored. Returns false when the wake pipe cannot
-// be made.
+// Every signal whose default ends the process gets a handler (SIGKILL and
+// SIGSTOP aside), and so do SIGTSTP, SIGCONT and SIGWINCH. SIGPIPE from a
+// write to a pipe that closed is ignored (the spooler's going shows as an
+// error); sent by another process it asks the program to end. Returns false
+// when the wake pipe cannot be made.
 bool InstallSignalHandlers();
-// After the library has started: a stop from outside (SIGTSTP) switches mouse
-// tracking off around the library's own stop handling.
-void WrapStopHandler();
 
-// What a crash, or a request to end that the program does not answer in
-// time, writes to the terminal, and the terminal modes it puts back.
-// Both are kept in static storage, so the handlers need no allocation.
-void SetEmergencyRestore(const std::string& bytes, const termios& modes);
-// The mouse tracking switches that the stop handling writes.
-void SetMouseSwitches(const std::string& on, const std::string& off);
-// What the stop handling writes before the library's own (the terminal's
-// normal attributes and scroll region), and whether the process has been
-// continued since the last call: the screen is then to be drawn again.
-void SetStopBytes(const std::string& bytes);
-// Where no library takes the terminal: the stop handling itself puts the
-// shell's modes back before the stop, and after it the program's modes and
-// `takeBytes`.
-void SetStopModes(const termios& shell, const termios& program, const std::string& takeBytes);
-// Whether the program holds the terminal (not while a child program has it,
-// nor once it is given back at the end): a stop then gives it back.
+// The restore record: what a handler writes to `fd` and the modes it puts
+// back, while `held`.
+void SetRestoreRecord(int fd, std::string_view bytes, const termios& shellModes);
 void SetTerminalHeld(bool held);
-bool TakeContinued();
-void SetMouseTrackingActive(bool active);
 
 // Readable while a signal waits to be acted on.
 int WakeFd();
-// Empties the wake pipe.
 void DrainWake();
+
 // The signal that asked the program to end, or 0.
 int PendingTermination();
-// True once after each resize.
+// The program has answered the request itself: no emergency after the grace.
+void HoldGrace();
+// True once after each of: a resize, a stop asked from outside, a continue.
 bool TakeResize();
-// Ends the process by the pending signal's default action (after the caller
-// has restored the terminal).
+bool TakeStop();
+bool TakeContinued();
+// Stops the process as SIGTSTP would have, until it is continued.
+void StopHere();
+// Ends the process by the signal's default action (after the caller has
+// restored the terminal); exit status 128 + signo where that action is not
+// to end it.
 [[noreturn]] void DieOfSignal(int signo);
 
 // Once the terminal is handed back for good: the keys that send signals

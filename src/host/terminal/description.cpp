@@ -1,0 +1,159 @@
+// Reading the terminfo description through libtinfo, once.
+#include "host/terminal/description.h"
+
+#include <term.h>
+
+#include <array>
+
+// term.h names every capability as a macro; these two are the fields' names.
+#undef lines
+#undef columns
+
+namespace host {
+namespace {
+
+struct KeyName {
+  const char* capability;
+  const char* name;
+};
+
+constexpr std::array<KeyName, 28> kKnownKeys = {{
+    {"kcuu1", "KEY_UP"},       {"kcud1", "KEY_DOWN"}, {"kcub1", "KEY_LEFT"},
+    {"kcuf1", "KEY_RIGHT"},    {"khome", "KEY_HOME"}, {"kend", "KEY_END"},
+    {"kpp", "KEY_PPAGE"},      {"knp", "KEY_NPAGE"},  {"kich1", "KEY_IC"},
+    {"kdch1", "KEY_DC"},       {"ka1", "KEY_A1"},     {"ka3", "KEY_A3"},
+    {"kb2", "KEY_B2"},         {"kc1", "KEY_C1"},     {"kc3", "KEY_C3"},
+    {"kcbt", "KEY_BTAB"},      {"kHOM", "KEY_SHOME"}, {"kri", "KEY_SR"},
+    {"kPRV", "KEY_SPREVIOUS"}, {"kLFT", "KEY_SLEFT"}, {"kRIT", "KEY_SRIGHT"},
+    {"kEND", "KEY_SEND"},      {"kind", "KEY_SF"},    {"kNXT", "KEY_SNEXT"},
+    {"kIC", "KEY_SIC"},        {"kDC", "KEY_SDC"},    {"kbs", "KEY_BACKSPACE"},
+    {"kent", "KEY_ENTER"},
+}};
+
+const char* KnownName(std::string_view capability) {
+  for (const KeyName& k : kKnownKeys) {
+    if (capability == k.capability) return k.name;
+  }
+  return nullptr;
+}
+
+// "kf0" to "kf63".
+bool IsFunctionKey(std::string_view capability) {
+  if (capability.size() < 3 || !capability.starts_with("kf")) return false;
+  return capability.substr(2).find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A string the description has: neither absent nor cancelled.
+bool Present(const char* value) {
+  return value != nullptr && value != reinterpret_cast<const char*>(-1) && *value != '\0';
+}
+
+std::string String(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  return Present(value) ? WithoutPadding(value) : std::string();
+}
+
+bool Flag(const char* name) {
+  return tigetflag(const_cast<char*>(name)) == 1;
+}
+
+int Number(const char* name) {
+  const int n = tigetnum(const_cast<char*>(name));
+  return n > 0 ? n : 0;
+}
+
+// The standard key capabilities come first, then every extended one ("kUP5"
+// is Ctrl-Up); where two share a string the first is kept when matching. The
+// mouse's report is read apart.
+std::vector<KeyString> Keys() {
+  std::vector<KeyString> keys;
+  const TERMTYPE& type = cur_term->type;
+  const int standard = type.num_Strings - type.ext_Strings;
+  for (int i = 0; i < standard && strnames[i] != nullptr; ++i) {
+    const std::string_view capability = strnames[i];
+    if (!capability.starts_with('k') || capability == "kmous" || !Present(type.Strings[i])) {
+      continue;
+    }
+    const char* known = KnownName(capability);
+    std::string name(known ? known : capability);
+    if (!known && IsFunctionKey(capability)) name = "KEY_F(" + name.substr(2) + ")";
+    keys.push_back({type.Strings[i], std::move(name)});
+  }
+  for (int i = 0; i < type.ext_Strings; ++i) {
+    const char* name = type.ext_Names[type.ext_Booleans + type.ext_Numbers + i];
+    const char* value = type.Strings[standard + i];
+    if (name != nullptr && name[0] == 'k' && Present(value)) keys.push_back({value, name});
+  }
+  return keys;
+}
+
+std::string ShownName(std::string_view name) {
+  std::string shown(name);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  }
+  return shown;
+}
+
+void ReadStrings(Description& d) {
+  d.cup = String("cup"), d.csr = String("csr"), d.ind = String("ind");
+  d.indn = String("indn"), d.ri = String("ri"), d.rin = String("rin");
+  d.el = String("el"), d.clear = String("clear");
+  d.sgr0 = String("sgr0"), d.bold = String("bold"), d.blink = String("blink");
+  d.rev = String("rev"), d.smul = String("smul"), d.setaf = String("setaf");
+  d.setab = String("setab"), d.op = String("op");
+  d.smcup = String("smcup"), d.rmcup = String("rmcup"), d.smkx = String("smkx");
+  d.rmkx = String("rmkx"), d.civis = String("civis"), d.cnorm = String("cnorm");
+  d.smam = String("smam"), d.rmam = String("rmam"), d.rmir = String("rmir");
+  d.rmacs = String("rmacs"), d.kmous = String("kmous");
+}
+
+}  // namespace
+
+std::string WithoutPadding(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '<') {
+      const std::size_t close = text.find('>', i + 2);
+      if (close != std::string_view::npos) {
+        i = close;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+std::string Expand(const std::string& pattern, int a, int b) {
+  if (pattern.empty()) return {};
+  const char* text = tiparm(pattern.c_str(), a, b);
+  return text != nullptr ? WithoutPadding(text) : std::string();
+}
+
+bool ReadDescription(const char* term, int fd, Description& d, std::string& error) {
+  d = Description{};
+  d.name = ShownName(term);
+  int found = 0;
+  if (setupterm(term, fd, &found) != 0 || found != 1) {
+    error = "unknown terminal type \"" + d.name + "\"";
+    return false;
+  }
+  ReadStrings(d);
+  d.colors = Number("colors");
+  d.lines = Number("lines");
+  d.columns = Number("cols");
+  d.am = Flag("am");
+  d.xenl = Flag("xenl");
+  d.bce = Flag("bce");
+  d.keys = Keys();
+  if (d.cup.empty()) {
+    error = "the terminal \"" + d.name +
+            "\" cannot move the cursor; folio needs a full-screen terminal";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace host

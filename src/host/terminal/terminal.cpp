@@ -1,0 +1,249 @@
+#include "host/terminal/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/system/clock.h"
+#include "host/terminal/charset.h"
+#include "host/terminal/key_decoder.h"
+#include "host/terminal/modes.h"
+#include "host/terminal/signals.h"
+
+namespace host {
+namespace {
+
+constexpr std::size_t kMaxQueuedKeys = 65536;
+constexpr std::size_t kOutputReserve = 1 << 16;
+
+int EnvironmentNumber(const char* name, int high) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return 0;
+  char* end = nullptr;
+  const long n = std::strtol(value, &end, 10);
+  return *end == '\0' && n > 0 && n <= high ? static_cast<int>(n) : 0;
+}
+
+std::string NoticeText(int height, int width) {
+  return " folio needs a terminal of 80 x 24; this one is " + std::to_string(width) + " x " +
+         std::to_string(height) + " ";
+}
+
+constexpr int kEndingWriteWaitMs = 1000;
+
+}  // namespace
+
+bool Terminal::Open(std::string& error) {
+  if (!::isatty(inFd_) || !::isatty(outFd_)) {
+    error = "standard input and output must be a terminal; folio is a full-screen program";
+    return false;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    error = "TERM is not set; folio needs a full-screen terminal";
+    return false;
+  }
+  if (!ReadDescription(term, outFd_, description_, error)) return false;
+  ::tcgetattr(inFd_, &shellModes_);
+  programModes_ = ProgramModes(shellModes_);
+  shellFlags_ = ::fcntl(outFd_, F_GETFL);
+  utf8_ = ChooseCharset();
+  mouse_ = !description_.kmous.empty() && description_.Ansi();
+  const Description& d = description_;
+  depth_ = DepthOf(d);
+  writer_.emplace(d, Looks(d, depth_), Cp437Glyphs(utf8_));
+  out_.reserve(kOutputReserve);
+  LearnSize();
+  // At the start LINES and COLUMNS, where set, come first, as with curses.
+  if (const int n = EnvironmentNumber("LINES", 32767)) height_ = n;
+  if (const int n = EnvironmentNumber("COLUMNS", 32767)) width_ = n;
+  return true;
+}
+
+// The size may have changed while the terminal was away, with no resize seen.
+void Terminal::LearnSize() {
+  winsize size{};
+  if (::ioctl(outFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    height_ = size.ws_row;
+    width_ = size.ws_col;
+  } else {
+    height_ = std::max(description_.lines, 1);
+    width_ = std::max(description_.columns, 1);
+  }
+  UpdateRestoreRecord();
+}
+
+void Terminal::UpdateRestoreRecord() {
+  SetRestoreRecord(outFd_, GiveBackBytes(description_, mouse_, height_), shellModes_);
+}
+
+// What it sends goes out with the first screen, in the same write.
+void Terminal::Take() {
+  ::tcsetattr(inFd_, TCSADRAIN, &programModes_);
+  // A program run before may have left the descriptor not blocking.
+  for (int fd : {inFd_, outFd_}) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  Send(TakeBytes(description_, mouse_, height_));
+  writer_->Forget();
+  held_ = true;
+  UpdateRestoreRecord();
+  SetTerminalHeld(true);
+}
+
+void Terminal::GiveBack() {
+  if (!held_) return;
+  SetTerminalHeld(false);
+  Send(GiveBackBytes(description_, mouse_, height_));
+  Flush();
+  ::tcsetattr(inFd_, TCSADRAIN, &shellModes_);
+  if (shellFlags_ >= 0) ::fcntl(outFd_, F_SETFL, shellFlags_);
+  held_ = false;
+}
+
+void Terminal::Show(const platform::ScreenView& screen) {
+  std::memcpy(cells_.data(), screen.cells, platform::kScreenBytes);
+  cursorRow_ = screen.cursorRow;
+  cursorColumn_ = screen.cursorColumn;
+  haveScreen_ = true;
+  if (!held_) return;
+  const bool rowLine = RowHoldsLine(cells_.data(), platform::kScreenRows - 1);
+  const Viewport view = ChooseViewport(height_, width_, rowLine);
+  if (!(view == view_)) tracker_.Forget();
+  view_ = view;
+  writer_->Update(cells_.data(), cursorRow_, cursorColumn_, view_,
+                  view_.notice ? NoticeText(height_, width_) : std::string(), out_);
+  Flush();
+}
+
+void Terminal::Redraw() {
+  writer_->Forget();
+  if (haveScreen_) Show({cells_.data(), cursorColumn_, cursorRow_});
+}
+
+void Terminal::Send(std::string_view bytes) {
+  out_.append(bytes);
+}
+
+// Waits until the terminal takes more: without limit, or while the program
+// is ending only a while. False when the terminal has gone or will not take.
+bool Terminal::WaitWritable() {
+  const bool ending = PendingTermination() != 0;
+  pollfd fds[2] = {{outFd_, POLLOUT, 0}, {WakeFd(), POLLIN, 0}};
+  const int n = ::poll(fds, ending ? 1 : 2, ending ? kEndingWriteWaitMs : -1);
+  if (n < 0) return errno == EINTR;
+  if (n == 0 || (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+  if (fds[1].revents != 0) DrainWake();
+  return true;
+}
+
+// Nothing is dropped: a short write goes on and a full terminal is waited
+// for; only a terminal that has gone ends the writing. Once the program is
+// asked to end, a terminal that takes nothing is not waited for long.
+void Terminal::Flush() {
+  std::size_t done = 0;
+  while (done < out_.size() && !lost_) {
+    const ssize_t n = ::write(outFd_, out_.data() + done, out_.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+      if (PendingTermination() != 0) {
+        const int flags = ::fcntl(outFd_, F_GETFL);
+        if (flags >= 0) ::fcntl(outFd_, F_SETFL, flags | O_NONBLOCK);
+      }
+      if (errno == EAGAIN && !WaitWritable()) lost_ = true;
+    } else {
+      lost_ = true;
+    }
+  }
+  out_.clear();
+}
+
+KeyReader& Terminal::Reader() {
+  if (!reader_) reader_.emplace(description_.keys, utf8_, mouse_);
+  return *reader_;
+}
+
+int Terminal::KeyWaitMs() const {
+  if (reader_ && reader_->Pasting()) return kPasteWaitMs;
+  static const int wait = [] {
+    const int n = EnvironmentNumber("ESCDELAY", 10000);
+    return n > 0 ? n : kKeyWaitMs;
+  }();
+  return wait;
+}
+
+void Terminal::Deliver(const TerminalEvent& event, platform::Input& input) {
+  std::string bytes;
+  switch (event.kind) {
+    case TerminalEvent::Kind::Character:
+      bytes = DecodeKey({static_cast<std::uint32_t>(event.code), false, {}});
+      break;
+    case TerminalEvent::Kind::Key:
+      bytes = DecodeKey({0, true, event.name});
+      break;
+    case TerminalEvent::Kind::Mouse:
+      tracker_.Report(event.mouse, view_, input.pointer);
+      return;
+    case TerminalEvent::Kind::Paste:
+      input.paste += event.paste;
+      input.pasted = true;
+      return;
+  }
+  // Both bytes of an extended key, or neither.
+  if (input.keys.size() + bytes.size() > kMaxQueuedKeys) return;
+  for (char b : bytes) input.keys.push_back(static_cast<std::uint8_t>(b));
+}
+
+// A held string waits from its last byte on; once that wait is over it is
+// decided on what came.
+bool Terminal::Read(platform::Input& input) {
+  moreWaiting_ = false;
+  KeyReader& reader = Reader();
+  std::size_t taken = 0;
+  char buffer[4096];
+  bool fresh = false;
+  while (taken < kReadBudget && !lost_) {
+    pollfd fd{inFd_, POLLIN, 0};
+    if (::poll(&fd, 1, 0) <= 0) break;
+    if (fd.revents & (POLLERR | POLLNVAL)) lost_ = true;
+    if (!(fd.revents & (POLLIN | POLLHUP))) break;
+    const ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
+    if (n <= 0) {  // end of input: the terminal hung up
+      lost_ = true;
+      break;
+    }
+    reader.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    taken += static_cast<std::size_t>(n);
+    fresh = true;
+    if (static_cast<std::size_t>(n) < sizeof buffer) break;
+  }
+  moreWaiting_ = taken >= kReadBudget;
+  const std::int64_t now = MonotonicMs();
+  if (fresh) heldDeadline_ = -1;
+  const bool expired = heldDeadline_ >= 0 && now >= heldDeadline_;
+  bool made = false;
+  for (;;) {
+    TerminalEvent event;
+    const KeyReader::Result r = reader.Take(expired && !moreWaiting_, event);
+    if (r == KeyReader::Result::Empty) break;
+    if (r == KeyReader::Result::NeedMore) {
+      if (heldDeadline_ < 0) heldDeadline_ = now + KeyWaitMs();
+      break;
+    }
+    Deliver(event, input);
+    made = true;
+  }
+  if (!reader.Holding()) heldDeadline_ = -1;
+  return made;
+}
+
+}  // namespace host
