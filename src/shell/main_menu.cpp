@@ -2,6 +2,8 @@
 // running of the entry chosen there.
 #include "shell/main_menu.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -28,36 +30,62 @@ constexpr std::uint8_t kEsc = 27;
 
 enum class EntryKind { Text, Program, Batch };
 
-// The three titles, centred as one block, near the top of the screen.
+// The column of a box of width w centred on the main screen. Width 76 starts
+// at column 1, its shadow's column past the right edge: column 0 would hand
+// the box to the kit's centring, which moves it down over the rows below.
+std::int16_t CentredColumn(int w) {
+  return static_cast<std::int16_t>(std::max(1, 38 - w / 2));
+}
+
+// The three titles, centred as one block, on rows 2 to 6.
 void ShowTitleBox() {
   kit::SetListLines({BookConfig.titles[1], BookConfig.titles[2], BookConfig.titles[3]});
   kit::TextList.centerLines = 1;
   kit::MeasureList();
-  kit::ShowListBox(static_cast<std::int16_t>(38 - kit::TextList.width / 2), 2);
+  kit::ShowListBox(CentredColumn(kit::TextList.width), 2);
 }
 
+// One, two or three columns by the number of entries, "QUIT" counted.
+int MenuColumns() {
+  const int n = BookConfig.entryCount;
+  return n <= 14 ? 1 : (n <= 26 ? 2 : 3);
+}
+
+// The widest entry whose menu frame lies on the 80 columns: each column of
+// entries takes its width and a blank on either side, the frame and the
+// dividers one cell each. That is 76 in one column, 36 in two, 23 in three.
+std::size_t WidestEntry(int columns) {
+  return static_cast<std::size_t>((platform::kScreenColumns - 1 - 3 * columns) / columns);
+}
+
+// Entries too wide for their columns are cut, before any centring, so that
+// every column shows under the title box and nothing falls off the screen.
 void FillEntryList() {
   kit::TextList.centerLines = BookConfig.centerEntries ? 1 : 0;
+  const std::size_t widest = WidestEntry(MenuColumns());
   for (int i = 1; i <= kit::TextList.lines.size(); ++i) {
     if (i <= BookConfig.entryCount) {
-      kit::TextList.lines[i] = BookConfig.entries[i];
+      kit::TextList.lines[i] = BookConfig.entries[i].view().substr(0, widest);
     } else {
       kit::TextList.lines[i].clear();
     }
   }
 }
 
-// One, two or three columns by the number of entries, "QUIT" counted.
 void ShowEntryMenu() {
   kit::MeasureList();
   const int w = kit::TextList.width;
-  const int n = BookConfig.entryCount;
-  if (n <= 14) {
-    kit::MenuOneColumn(static_cast<std::int16_t>(38 - w / 2), 9);
-  } else if (n <= 26) {
-    kit::MenuTwoColumns(static_cast<std::int16_t>(37 - w), 9);
-  } else {
-    kit::MenuThreeColumns(static_cast<std::int16_t>(35 - (3 * w) / 2), n <= 39 ? 9 : 8);
+  switch (MenuColumns()) {
+    case 1:
+      kit::MenuOneColumn(CentredColumn(w), 9);
+      break;
+    case 2:
+      kit::MenuTwoColumns(static_cast<std::int16_t>(37 - w), 9);
+      break;
+    default:
+      kit::MenuThreeColumns(static_cast<std::int16_t>(35 - (3 * w) / 2),
+                            BookConfig.entryCount <= 39 ? 9 : 8);
+      break;
   }
 }
 

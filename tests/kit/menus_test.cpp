@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -420,6 +422,117 @@ TEST_F(MenuTest, CentredThreeColumnBoxSitsInTheMiddle) {
   EXPECT_TRUE(Unchanged(19, 8));
   EXPECT_TRUE(Unchanged(61, 8));
 }
+
+// Column menus that run off the screen, placed by the caller or centred by the
+// kit, with the bar moved onto a column that the edge cuts: what lies on the
+// screen is where the box's geometry puts it, nothing outside the box and its
+// shadow changes, and nothing wraps or scrolls.
+struct ClippedCase {
+  const char* name;
+  Layout layout;
+  int entries, width;
+  std::int16_t left, top, selection;
+  std::vector<Step> steps;
+  std::int16_t expectSelection;
+  int boxLeft, boxTop;
+};
+
+void PrintTo(const ClippedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MenuClipped : public MenuTest, public ::testing::WithParamInterface<ClippedCase> {
+ protected:
+  // The cell holds `c` when it lies on the screen.
+  static void ExpectOnScreen(int column, int row, std::uint8_t c) {
+    if (column < 1 || column > 80 || row < 1 || row > 25) return;
+    EXPECT_EQ(CharAt(column, row), c) << column << "," << row;
+  }
+};
+
+TEST_P(MenuClipped, ShowsWhatLiesOnTheScreen) {
+  const ClippedCase& c = GetParam();
+  dialog_test::SetLines(Entries(c.entries, c.width));
+  kit::TextList.selection = c.selection;
+  dialog_test::Schedule(host, c.steps);
+  EXPECT_TRUE(support::RunUntilScriptEnds([&] { RunMenu(c.layout, c.left, c.top); }));
+  EXPECT_EQ(kit::TextList.selection, c.expectSelection);
+  ASSERT_EQ(kit::TextList.boxLeft, c.boxLeft);
+  ASSERT_EQ(kit::TextList.boxTop, c.boxTop);
+
+  const int columns = c.layout == Layout::One ? 1 : (c.layout == Layout::Two ? 2 : 3);
+  const int rows = (c.entries + columns - 1) / columns;
+  const int l = c.boxLeft, t = c.boxTop, w = c.width;
+  const int right = l + columns * w + 3 * columns, bottom = t + rows + 1;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const bool outside = column < l || column > right + 1 || row < t || row > bottom + 1;
+      ASSERT_TRUE(!outside || Unchanged(column, row)) << column << "," << row;
+    }
+  }
+  ExpectOnScreen(l, t, 201);
+  ExpectOnScreen(right, t, 187);
+  ExpectOnScreen(l, bottom, 200);
+  ExpectOnScreen(right, bottom, 188);
+  for (int row = t + 1; row < bottom; ++row) {
+    ExpectOnScreen(l, row, 186);
+    ExpectOnScreen(right, row, 186);
+    for (int k = 1; k < columns; ++k) ExpectOnScreen(l + k * (w + 3), row, 179);
+  }
+  for (int k = 1; k < columns; ++k) {
+    ExpectOnScreen(l + k * (w + 3), t, 209);
+    ExpectOnScreen(l + k * (w + 3), bottom, 207);
+  }
+  const int k = (c.expectSelection - 1) / rows;
+  const int barLeft = l + 1 + k * (w + 3), barRow = t + c.expectSelection - k * rows;
+  const int barEnd = barRow >= 1 && barRow <= 25 ? std::min(barLeft + w + 1, 80) : 0;
+  for (int column = std::max(barLeft, 1); column <= barEnd; ++column) {
+    const bool blank = column == barLeft || column == barLeft + w + 1;
+    EXPECT_EQ(CharAt(column, barRow), blank ? ' ' : 'a') << column;
+    EXPECT_EQ(AttrAt(column, barRow), kBarAttr) << column;
+  }
+  EXPECT_EQ(platform::WhereY(), 26) << "the cursor is not parked";
+  AbandonMenu();
+  EXPECT_TRUE(dialog_test::Snapshot() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, MenuClipped,
+    ::testing::Values(
+        // 3w + 10 = 100 columns from -9, rows -2 to 8: the bar of 23 on row 3
+        // from column 58 to the right edge.
+        ClippedCase{"ThreeColumnsCentredByTheKit",
+                    Layout::Three,
+                    27,
+                    30,
+                    0,
+                    8,
+                    5,
+                    {kArrowRight, kArrowRight},
+                    23,
+                    -9,
+                    -2},
+        // 2w + 7 = 79 columns from -1, rows 0 to 12: the left frame is lost.
+        ClippedCase{
+            "TwoColumnsCentredByTheKit", Layout::Two, 22, 36, 0, 0, 2, {kArrowUp}, 1, -1, 0},
+        ClippedCase{
+            "TwoColumnsPastTheRightEdge", Layout::Two, 15, 20, 50, 5, 2, {kArrowRight}, 10, 50, 5},
+        // The bar of entry 4 on row 25 reaches the screen's last cell.
+        ClippedCase{
+            "OneColumnOverTheLastCell", Layout::One, 5, 10, 70, 21, 3, {kArrowDown}, 4, 70, 21},
+        // Entries 4 and 5 lie below the screen: the bar on 5 shows nowhere.
+        ClippedCase{"OneColumnPastTheBottomEdge",
+                    Layout::One,
+                    5,
+                    10,
+                    30,
+                    22,
+                    3,
+                    {kArrowDown, kArrowDown},
+                    5,
+                    30,
+                    22}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The main menu's place for a 46-entry list: 16 rows from row 8 reach row 25
 // and the shadow would be on row 26.

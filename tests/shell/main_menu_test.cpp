@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -197,6 +198,164 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{26, Menu::Three, 23, 9}, LayoutCase{38, Menu::Three, 23, 9},
                       LayoutCase{39, Menu::Three, 23, 8}, LayoutCase{45, Menu::Three, 23, 8}),
     [](const auto& info) { return std::to_string(info.param.bookEntries + 1) + "Entries"; });
+
+// ---------------------------------------------------------------- wide menus and titles
+
+constexpr std::uint8_t kFrame = 0x2E;   // 14 on 2
+constexpr std::uint8_t kShadow = 0x0F;  // black behind the screen's foreground
+
+// The main screen around the menu: the box of the titles "Title", "The second
+// title" and "By", 16 wide, at column 30 on rows 2 to 6, its shadow on column
+// 50 and row 7, the rest blank in the screen colours.
+const Lines kTitleRows = {"",
+                          std::string(29, ' ') + "\xC9" + std::string(18, '\xCD') + "\xBB",
+                          std::string(29, ' ') + "\xBA      Title       \xBA",
+                          std::string(29, ' ') + "\xBA The second title \xBA",
+                          std::string(29, ' ') + "\xBA        By        \xBA",
+                          std::string(29, ' ') + "\xC8" + std::string(18, '\xCD') + "\xBC"};
+
+std::string MainScreenRow(int row) {
+  std::string text = row <= 6 ? kTitleRows[static_cast<std::size_t>(row - 1)] : "";
+  text.resize(80, ' ');
+  return text;
+}
+
+std::uint8_t MainScreenAttr(int column, int row) {
+  if (row >= 2 && row <= 6 && column >= 30 && column <= 49)
+    return (row == 2 || row == 6 || column == 30 || column == 49) ? kFrame : kBoxText;
+  if ((column == 50 && row >= 3 && row <= 7) || (row == 7 && column >= 31 && column <= 50))
+    return kShadow;
+  return kScreen;
+}
+
+// "E01 aaaa...": entry i, `width` characters, its number first.
+std::string WideEntry(int i, int width) {
+  char number[16];
+  std::snprintf(number, sizeof number, "E%02d ", i);
+  std::string text = number;
+  text.resize(static_cast<std::size_t>(width), static_cast<char>('a' + (i - 1) % 26));
+  return text;
+}
+
+struct WideCase {
+  const char* name;
+  int bookEntries;  // "QUIT" comes on top
+  int width;        // of every book entry
+  bool centered;
+  int columns;  // of the menu
+  int shown;    // the entries' width in the menu
+  int top;      // of the menu; its left is column 1
+};
+void PrintTo(const WideCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WideMenuTest : public MainMenuTest, public ::testing::WithParamInterface<WideCase> {};
+
+// The bar goes to the last column and one row down. Everything outside the
+// menu's rows is the main screen with the title box; the menu's frame, text and
+// bar lie where its cut width puts them, and nothing beside it changed.
+TEST_P(WideMenuTest, EveryColumnShowsUnderTheTitleBox) {
+  const WideCase c = GetParam();
+  Book book{{}, {}, c.centered};
+  for (int i = 1; i <= c.bookEntries; ++i) book.entries.push_back(WideEntry(i, c.width));
+  WriteBook(book);
+  for (int k = 1; k < c.columns; ++k) Extended(77);
+  Down();
+  ASSERT_FALSE(RunProgramEntry().has_value());
+
+  const int count = c.bookEntries + 1;
+  const int rows = (count + c.columns - 1) / c.columns;
+  const int l = 1, t = c.top, w = c.shown;
+  const int right = l + c.columns * w + 3 * c.columns;  // the right frame
+  const int bottom = t + rows + 1;
+  for (int row = 1; row <= 25; ++row) {
+    if (row >= t && row <= bottom + 1) continue;
+    ASSERT_EQ(RowText(row), MainScreenRow(row)) << "row " << row;
+    for (int column = 1; column <= 80; ++column)
+      ASSERT_EQ(AttrAt(column, row), MainScreenAttr(column, row)) << column << "," << row;
+  }
+  EXPECT_EQ(CharAt(l, t), 201);
+  EXPECT_EQ(CharAt(right, t), 187);
+  EXPECT_EQ(CharAt(l, bottom), 200);
+  EXPECT_EQ(CharAt(right, bottom), 188);
+  for (int k = 1; k < c.columns; ++k) {
+    EXPECT_EQ(CharAt(l + k * (w + 3), t), 209) << "divider " << k;
+    EXPECT_EQ(CharAt(l + k * (w + 3), bottom), 207) << "divider " << k;
+  }
+  // Beside the box its shadow, one column right and one row down, and then
+  // the screen as it was.
+  for (int row = t; row <= std::min(bottom + 1, 25); ++row) {
+    for (int column = right + 1; column <= 80; ++column) {
+      const bool shadow = column == right + 1 && row > t;
+      ASSERT_EQ(AttrAt(column, row), shadow ? kShadow : kScreen) << column << "," << row;
+    }
+  }
+  if (bottom < 25) {
+    EXPECT_EQ(AttrAt(l, bottom + 1), kScreen);
+    for (int column = l + 1; column <= std::min(right + 1, 80); ++column)
+      ASSERT_EQ(AttrAt(column, bottom + 1), kShadow) << column;
+  }
+  EXPECT_EQ(RowText(t + 1, l + 2, l + w + 1), WideEntry(1, c.width).substr(0, w));
+
+  const int selection = (c.columns - 1) * rows + 2;
+  EXPECT_EQ(kit::TextList.selection, selection);
+  const int barLeft = l + 1 + (c.columns - 1) * (w + 3);
+  EXPECT_EQ(RowText(t + 2, barLeft, barLeft + w + 1),
+            " " + WideEntry(selection, c.width).substr(0, w) + " ");
+  for (int column = barLeft; column <= barLeft + w + 1; ++column)
+    EXPECT_EQ(AttrAt(column, t + 2), kBar) << column;
+  EXPECT_EQ(AttrAt(barLeft - 1, t + 2), kFrame);
+  EXPECT_EQ(AttrAt(barLeft + w + 2, t + 2), kFrame);
+  EXPECT_EQ(AttrAt(l + 1, t + 1), kBoxText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, WideMenuTest,
+    ::testing::Values(WideCase{"OneColumnOf75", 13, 75, false, 1, 75, 9},
+                      WideCase{"OneColumnOf76LosesTheShadowColumn", 13, 76, false, 1, 76, 9},
+                      WideCase{"TwoColumnsOf36", 20, 36, false, 2, 36, 9},
+                      WideCase{"TwoColumnsOf37", 20, 37, false, 2, 36, 9},
+                      WideCase{"TwoColumnsOf76Centred", 25, 76, true, 2, 36, 9},
+                      WideCase{"ThreeColumnsOf23", 44, 23, false, 3, 23, 8},
+                      WideCase{"ThreeColumnsOf24", 44, 24, false, 3, 23, 8},
+                      WideCase{"ThreeColumnsOf30AtRow9", 26, 30, false, 3, 23, 9},
+                      WideCase{"FullThreeColumnsOf76Centred", 45, 76, true, 3, 23, 8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class WideTitleTest : public MainMenuTest, public ::testing::WithParamInterface<int> {};
+
+// The widest titles stand on rows 2 to 6 from column 1, whole; at 76 the box
+// takes all 80 columns and its shadow's column falls off the screen.
+TEST_P(WideTitleTest, TitleBoxStaysOnRowsTwoToSix) {
+  const int w = GetParam();
+  const std::string title = WideEntry(1, w);
+  dir.Write("bbok.cfg", title + "\r\nSecond\r\nBy\r\n\r\n\r\nOne\r\n");
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  const int right = w + 4;
+  EXPECT_EQ(RowText(1), std::string(80, ' '));
+  EXPECT_EQ(RowText(2, 1, right),
+            "\xC9" + std::string(static_cast<std::size_t>(w + 2), '\xCD') + "\xBB");
+  EXPECT_EQ(RowText(3, 1, right), "\xBA " + title + " \xBA");
+  EXPECT_EQ(CharAt(1, 6), 200);
+  EXPECT_EQ(CharAt(right, 6), 188);
+  for (int row = 1; row <= 8; ++row) {
+    EXPECT_EQ(AttrAt(1, row), row >= 2 && row <= 6 ? kFrame : kScreen) << row;
+    if (right < 80) {
+      EXPECT_EQ(AttrAt(80, row), row >= 3 && row <= 7 ? kShadow : kScreen) << row;
+    }
+  }
+  for (int column = 2; column <= 80; ++column) EXPECT_EQ(AttrAt(column, 7), kShadow) << column;
+  EXPECT_EQ(RowText(7), std::string(80, ' '));
+  EXPECT_EQ(RowText(8), std::string(80, ' '));
+  // The menu of "One" and "QUIT" under it, where it always was.
+  EXPECT_EQ(CharAt(36, 9), 201);
+  EXPECT_EQ(RowText(10, 38, 40), "One");
+  EXPECT_EQ(kit::ScreenSaveStack.depth, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, WideTitleTest, ::testing::Values(75, 76),
+                         [](const auto& info) { return std::to_string(info.param) + "Wide"; });
 
 TEST_F(MainMenuTest, TheFortyFifthEntryOpensItsOwnFile) {
   WriteNumberedBook(45);  // three columns of 16 rows: entry 45 is row 13 of the third
