@@ -121,7 +121,7 @@ class TerminalHost final : public platform::Host {
   bool PrinterBegin() override;
   bool PrinterWrite(std::string_view bytes) override;
   bool PrinterEnd(std::string& reason) override;
-  int RunProgram(const std::string& path, const std::string& tail) override;
+  int RunProgram(const std::vector<std::string>& argv, std::string* output) override;
   [[noreturn]] void Exit(int code) override;
 
  private:
@@ -412,11 +412,11 @@ bool TerminalHost::PrinterEnd(std::string& reason) {
   return ok;
 }
 
-int TerminalHost::RunProgram(const std::string& path, const std::string& tail) {
+int TerminalHost::RunProgram(const std::vector<std::string>& argv, std::string* output) {
   AttendToSignals();
   if (direct_) {
     GiveBackDirect();
-    const int rc = RunChildProgram(path, tail);
+    const int rc = RunChildProgram(argv, output);
     LearnSize(false);
     TakeDirect();
     RepaintScreen(shown_, depth_);
@@ -427,7 +427,7 @@ int TerminalHost::RunProgram(const std::string& path, const std::string& tail) {
   ReleaseScreen();
   def_prog_mode();
   endwin();
-  const int rc = RunChildProgram(path, tail);
+  const int rc = RunChildProgram(argv, output);
   reset_prog_mode();
   MouseTracking(true);
   RepaintScreen(shown_, depth_);

@@ -37,12 +37,12 @@ constexpr std::uint8_t kBoxText = 0x2F;  // 15 on 2
 // hook that runs after every poll for input.
 class ProbeHost : public support::FakeHost {
  public:
-  int RunProgram(const std::string& path, const std::string& tail) override {
+  int RunProgram(const std::vector<std::string>& argv, std::string* output) override {
     screenAtRun = ScreenText();
     attrAtRun = AttrAt(40, 12);
     swapsAtRun = platform::SwapVectorsCount();
     tonesAtRun = tones.size();
-    return FakeHost::RunProgram(path, tail);
+    return FakeHost::RunProgram(argv, output);
   }
   void PollInput(std::deque<std::uint8_t>& keys, int timeoutMs) override {
     if (timeoutMs < 0 && (waits.empty() || waits.back() != ScreenText()))
@@ -463,8 +463,9 @@ TEST_P(ProgramRunTest, RunsWhatTheSearchFindsWithTheScreenClearedInBoxColours) {
   ASSERT_FALSE(RunProgramEntry().has_value());
   ASSERT_EQ(probe.runs.size(), 1u);
   const bool inBook = c.expectPath.find('/') == std::string::npos;
-  EXPECT_EQ(probe.runs[0].path, inBook ? c.expectPath : (dir.path() / c.expectPath).string());
-  EXPECT_EQ(probe.runs[0].tail, c.expectTail);
+  std::vector<std::string> argv{inBook ? c.expectPath : (dir.path() / c.expectPath).string()};
+  if (!c.expectTail.empty()) argv.push_back(c.expectTail);
+  EXPECT_EQ(probe.runs[0].argv, argv);
   // While it ran: a blank screen in the box colours, the vectors swapped once.
   EXPECT_EQ(probe.screenAtRun, std::string(24, '\n'));
   EXPECT_EQ(probe.attrAtRun, kBoxText);

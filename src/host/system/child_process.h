@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,14 @@ int StartChild(const std::vector<std::string>& argv, bool searchPath, const Chil
 // this program that arrives meanwhile is passed on to the child.
 int WaitForChild(pid_t pid);
 
-// Runs a program file with the terminal as it is (the caller has handed it
-// over): argv {path, tail}, the tail left out when empty. The parent ignores
-// SIGINT and SIGQUIT and stops on SIGTSTP while the child runs. Returns 0
-// when the program was started, else the error number.
-int RunChildProgram(const std::string& path, const std::string& tail);
+// The most of a program's output that RunChildProgram keeps.
+constexpr std::size_t kKeptOutputBytes = 64 * 1024;
+
+// Runs the program file argv[0] with the terminal as it is (the caller has
+// handed it over). With `output`, the child's standard output and error go
+// to a file in memory whose first kKeptOutputBytes end up in `output`. The
+// parent ignores SIGINT and SIGQUIT and stops on SIGTSTP while the child
+// runs. Returns 0 when the program was started, else the error number.
+int RunChildProgram(const std::vector<std::string>& argv, std::string* output);
 
 }  // namespace host
