@@ -89,18 +89,23 @@ void OpenChapter(std::string_view name) {
   platform::FreeMem(block, kLineBlockBytes);
 }
 
-// A batch file runs through the command interpreter found along PATH, with
-// "/c" and the file name joined as its tail.
+// Starts the entry's program found along PATH. A batch file runs through the
+// command interpreter found there, with "/c" and the file's name joined as
+// its tail: the name as it is spelt on the disk, since the interpreter opens
+// it as it stands. A search that found nothing means nothing was started.
+int StartProgram(std::string_view name, EntryKind kind) {
+  const std::string list = platform::GetEnv("PATH");
+  const bool batch = kind == EntryKind::Batch;
+  const std::string path = platform::FSearch(batch ? "command.com" : name, list);
+  if (path.empty()) return platform::kIoFileNotFound;
+  return platform::Exec(path, batch ? "/c" + platform::ResolveDosName(name) : std::string());
+}
+
 void RunProgram(std::string_view name, EntryKind kind) {
   platform::ClrScr();
   kit::OpenSound();
   platform::SwapVectors();
-  const std::string list = platform::GetEnv("PATH");
-  const bool batch = kind == EntryKind::Batch;
-  const std::string path = platform::FSearch(batch ? "command.com" : name, list);
-  const std::string tail = batch ? "/c" + std::string(name) : std::string();
-  // A search that found nothing means the program was not started.
-  const int error = path.empty() ? platform::kIoFileNotFound : platform::Exec(path, tail);
+  const int error = StartProgram(name, kind);
   platform::SwapVectors();
   if (error != 0) {
     ShowReadError();

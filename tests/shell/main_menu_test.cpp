@@ -442,9 +442,9 @@ class PathTest : public MainMenuTest {
 
 struct ProgramCase {
   const char* label;
-  std::string fileName;    // as written in the configuration
-  std::string createFile;  // relative to the book
-  std::string expectPath;  // relative to the book
+  std::string fileName;                  // as written in the configuration
+  std::vector<std::string> createFiles;  // relative to the book
+  std::string expectPath;                // relative to the book
   std::string expectTail;
 };
 void PrintTo(const ProgramCase& c, std::ostream* os) {
@@ -456,7 +456,8 @@ class ProgramRunTest : public PathTest, public ::testing::WithParamInterface<Pro
 TEST_P(ProgramRunTest, RunsWhatTheSearchFindsWithTheScreenClearedInBoxColours) {
   const ProgramCase& c = GetParam();
   SetPath({"other", "bin"});
-  Make(c.createFile);
+  std::filesystem::create_directories(dir.path() / "sub");
+  for (const std::string& name : c.createFiles) Make(name);
   WriteBook({{"First", "The program"}, {"first.txt", c.fileName}});
   Down();
   Enter();
@@ -483,15 +484,32 @@ TEST_P(ProgramRunTest, RunsWhatTheSearchFindsWithTheScreenClearedInBoxColours) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, ProgramRunTest,
-    ::testing::Values(ProgramCase{"ExeInTheBook", "tool.exe", "tool.exe", "tool.exe", ""},
-                      ProgramCase{"SmallLettersAlongPath", "tool.exe", "bin/tool.exe",
-                                  "bin/tool.exe", ""},
-                      ProgramCase{"MixedCaseCom", "Tool.Com", "bin/Tool.Com", "bin/Tool.Com", ""},
-                      ProgramCase{"CapitalExe", "TOOL.EXE", "other/TOOL.EXE", "other/TOOL.EXE", ""},
-                      ProgramCase{"BatchThroughCommandCom", "run.bat", "bin/command.com",
-                                  "bin/command.com", "/crun.bat"},
-                      ProgramCase{"BatchInCapitals", "BACKUP.BAT", "other/command.com",
-                                  "other/command.com", "/cBACKUP.BAT"}),
+    ::testing::Values(
+        ProgramCase{"ExeInTheBook", "tool.exe", {"tool.exe"}, "tool.exe", ""},
+        ProgramCase{"SmallLettersAlongPath", "tool.exe", {"bin/tool.exe"}, "bin/tool.exe", ""},
+        ProgramCase{"MixedCaseCom", "Tool.Com", {"bin/Tool.Com"}, "bin/Tool.Com", ""},
+        ProgramCase{"CapitalExe", "TOOL.EXE", {"other/TOOL.EXE"}, "other/TOOL.EXE", ""},
+        ProgramCase{"BatchThroughCommandCom",
+                    "run.bat",
+                    {"bin/command.com"},
+                    "bin/command.com",
+                    "/crun.bat"},
+        ProgramCase{"BatchNotOnTheDisk",
+                    "BACKUP.BAT",
+                    {"other/command.com"},
+                    "other/command.com",
+                    "/cBACKUP.BAT"},
+        // The interpreter opens the name as it stands, so it gets the disk's spelling.
+        ProgramCase{"BatchInCapitalsOnTheDiskInSmall",
+                    "RUN.BAT",
+                    {"bin/command.com", "run.bat"},
+                    "bin/command.com",
+                    "/crun.bat"},
+        ProgramCase{"BatchInASubdirectory",
+                    "SUB\\Go.Bat",
+                    {"bin/command.com", "sub/go.bat"},
+                    "bin/command.com",
+                    "/csub/go.bat"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct MissingProgramCase {
