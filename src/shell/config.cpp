@@ -77,9 +77,9 @@ void OpenConfigFile() {
   platform::ResetFile(ChapterFile);
   if (platform::IoResult() == 0) return;
   kit::SetListLines(
-      {"Cannot find BOOK.CFG, an essential file.", "Press any key to return to DOS..."});
+      {"Cannot find BBOK.CFG, an essential file.", "Press any key to return to DOS..."});
   kit::ShowMessageBox(-1, 1);
-  kit::KitShutdown();
+  kit::KitShutdown(1);  // the book could not be read: not a normal end
 }
 
 void LoadBookConfig() {

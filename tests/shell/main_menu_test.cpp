@@ -291,15 +291,15 @@ TEST_F(MainMenuTest, WithSoundOffTheProgramEndsSilently) {
   EXPECT_TRUE(probe.tones.empty());
 }
 
-TEST_F(MainMenuTest, NoConfigurationShowsTheBoxThenEndsBlankWithZero) {
+TEST_F(MainMenuTest, NoConfigurationShowsTheBoxThenEndsBlankWithOne) {
   ASSERT_FALSE(RunProgramEntry().has_value());
   EXPECT_EQ(CharAt(18, 10), 201);
-  EXPECT_EQ(RowText(11, 20, 59), "Cannot find BOOK.CFG, an essential file.");
+  EXPECT_EQ(RowText(11, 20, 59), "Cannot find BBOK.CFG, an essential file.");
   EXPECT_EQ(AttrAt(1, 1), kScreen);
 
   support::ResetProgramState();
   Key('x');
-  EXPECT_EQ(RunProgramEntry(), 0);
+  EXPECT_EQ(RunProgramEntry(), 1);
   EXPECT_TRUE(probe.tones.empty());
   ExpectBlankShutdownScreen();
 }
@@ -576,9 +576,9 @@ TEST_F(MainMenuTest, AConfigurationEntryEndsTheProgramWhenTheFileHasGone) {
   probe.afterPoll = [&] {
     if (probe.now >= enterAt) std::filesystem::remove(dir.path() / "bbok.cfg");
   };
-  EXPECT_EQ(RunProgramEntry(), 0);
+  EXPECT_EQ(RunProgramEntry(), 1);
   // Centred in the box since the book centres its entries.
-  EXPECT_TRUE(probe.Showed("Cannot find BOOK.CFG, an essential file."));
+  EXPECT_TRUE(probe.Showed("Cannot find BBOK.CFG, an essential file."));
   EXPECT_TRUE(probe.Showed("   Press any key to return to DOS...    "));
   EXPECT_EQ(probe.tones.size(), 60u + 1u);  // no sweep on the way out
   ExpectBlankShutdownScreen();
