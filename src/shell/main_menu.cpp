@@ -89,16 +89,25 @@ void OpenChapter(std::string_view name) {
   platform::FreeMem(block, kLineBlockBytes);
 }
 
-// Starts the entry's program found along PATH. A batch file runs through the
-// command interpreter found there, with "/c" and the file's name joined as
-// its tail: the name as it is spelt on the disk, since the interpreter opens
-// it as it stands. A search that found nothing means nothing was started.
+// A batch file runs through the command interpreter found along PATH, with
+// "/c" and the file's name joined as its tail: the name as it is spelt on the
+// disk, since the interpreter opens it as it stands. Without an interpreter
+// it runs in DOSBox.
+int StartBatch(std::string_view name, const std::string& list) {
+  const std::string interpreter = platform::FSearch("command.com", list);
+  if (interpreter.empty()) return platform::ExecInDosBox(name);
+  return platform::Exec(interpreter, "/c" + platform::ResolveDosName(name));
+}
+
+// Starts the entry's program found along PATH: a Linux program as it is, a
+// DOS program in DOSBox. A search that found nothing means nothing started.
 int StartProgram(std::string_view name, EntryKind kind) {
   const std::string list = platform::GetEnv("PATH");
-  const bool batch = kind == EntryKind::Batch;
-  const std::string path = platform::FSearch(batch ? "command.com" : name, list);
+  if (kind == EntryKind::Batch) return StartBatch(name, list);
+  const std::string path = platform::FSearch(name, list);
   if (path.empty()) return platform::kIoFileNotFound;
-  return platform::Exec(path, batch ? "/c" + platform::ResolveDosName(name) : std::string());
+  if (platform::IsDosProgram(path)) return platform::ExecInDosBox(name);
+  return platform::Exec(path, "");
 }
 
 void RunProgram(std::string_view name, EntryKind kind) {
