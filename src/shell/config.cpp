@@ -32,13 +32,11 @@ void PadTitle(FixedString<76>& title, std::size_t width) {
 }
 
 void ReadTitles() {
-  std::size_t width = kNarrowestTitle;
   for (int i = 1; i <= 3; ++i) {
     platform::ReadLine(ChapterFile, WorkLine);
     BookConfig.titles[i] = WorkLine.view();
-    width = std::max(width, BookConfig.titles[i].size());
   }
-  for (int i = 1; i <= 3; ++i) PadTitle(BookConfig.titles[i], width);
+  PadTitles();
 }
 
 // The option lines must match their literals exactly, case and blanks alike.
@@ -71,6 +69,12 @@ void ReadFileNames() {
 }
 
 }  // namespace
+
+void PadTitles() {
+  std::size_t width = kNarrowestTitle;
+  for (int i = 1; i <= 3; ++i) width = std::max(width, BookConfig.titles[i].size());
+  for (int i = 1; i <= 3; ++i) PadTitle(BookConfig.titles[i], width);
+}
 
 void OpenConfigFile() {
   platform::AssignFile(ChapterFile, "bbok.cfg");

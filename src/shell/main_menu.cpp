@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "shell/config.h"
+#include "shell/file_book.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
 
@@ -130,7 +131,11 @@ void ProgramEntry() {
   kit::KitStartup();
   kit::TextList.selection = 1;
   kit::LastKey = kit::NoKeyMark;
-  LoadBookConfig();
+  if (BookFiles.empty()) {
+    LoadBookConfig();
+  } else {
+    MakeFileBook();
+  }
   kit::OpenSound();
   while (kit::LastKey != kEsc) {
     kit::ColorScheme.barBg = 15;
@@ -162,6 +167,11 @@ void MainMenuRound() {
 
 void OpenEntry() {
   kit::LastKey = kit::NoKeyMark;
+  // Every file of a book made from files is a chapter, whatever its name.
+  if (!BookFiles.empty()) {
+    OpenChapter(BookFiles[SelectedEntry - 1]);
+    return;
+  }
   const std::string name = BookConfig.fileNames[SelectedEntry].str();
   if (name == "bbok.cfg") {
     OpenConfigFile();
@@ -179,7 +189,10 @@ void OpenEntry() {
 
 void ShowReadError() {
   kit::ClearFullScreen();
-  const std::string first = "CANNOT READ FILE: " + BookConfig.fileNames[SelectedEntry].str();
+  // A book made from files names the file as its entry shows it.
+  const std::string name = BookFiles.empty() ? BookConfig.fileNames[SelectedEntry].str()
+                                             : BookConfig.entries[SelectedEntry].str();
+  const std::string first = "CANNOT READ FILE: " + name;
   kit::SetListLines(
       {first, "Perhaps it is missing or misplaced.", "Press any key to return to menu."});
   kit::ShowMessageBox(1, -1);
