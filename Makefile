@@ -1,4 +1,5 @@
-# folio: `make run` opens the sample book, `make test` runs every suite.
+# folio: `make run` builds folio and opens the sample book, `make test` builds
+# everything and runs every suite.
 BUILD    ?= build
 ASAN     ?= build-asan
 JOBS     ?= $(shell nproc)
@@ -21,8 +22,10 @@ $(BUILD)/build.ninja: | deps
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	cd examples/book && ../../$(BUILD)/folio
+# Only the program: the tests and their libraries are for `make test`.
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target folio -j $(JOBS)
+	$(BUILD)/folio examples/book
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
