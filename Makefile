@@ -53,9 +53,14 @@ install: build
 uninstall:
 	@bash scripts/uninstall.sh $(INSTALLED)
 
-deb: build
-	cd $(BUILD) && cpack -G DEB
-	@ls $(BUILD)/folio_*.deb
+# The package is built in a tree of its own, without the tests and with
+# ncurses linked as a shared library, as Debian wants it.
+DEB_BUILD ?= $(BUILD)-deb
+deb: deps
+	cmake -S . -B $(DEB_BUILD) $(CMAKE_FLAGS) -DFOLIO_TESTS=OFF -DFOLIO_LINK_CURSES_IN=OFF
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+	@ls $(DEB_BUILD)/folio_*.deb
 
 # The README's pictures, drawn from the real program.
 screenshots: build
@@ -63,4 +68,4 @@ screenshots: build
 	bash scripts/screenshots.sh $(BUILD)/folio doc/images
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(DEB_BUILD)
