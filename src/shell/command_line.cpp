@@ -67,10 +67,14 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Why a file cannot be read as a chapter, or empty when it can. Only a
+constexpr std::string_view kDirectoryAmongFiles =
+    "a directory, given among files (a book's directory goes alone)";
+
+// Why a path cannot be read as a text file, or empty when it can. Only a
 // regular file is opened, so a FIFO cannot hold the start up.
-std::string FileProblem(const std::string& path, const struct stat& st) {
-  if (S_ISDIR(st.st_mode)) return "a directory, given among files (a book's directory goes alone)";
+std::string ReadProblem(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
   if (!S_ISREG(st.st_mode)) return "not a regular file";
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return std::strerror(errno);
@@ -78,17 +82,20 @@ std::string FileProblem(const std::string& path, const struct stat& st) {
   return "";
 }
 
-// One path: a book's directory, its bbok.cfg, or a text file.
-StartRequest OnePath(const std::string& path) {
+bool IsDirectory(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0)
-    return Refusal(Shown(path) + ": " + std::strerror(errno), kUsageStatus);
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// One path: a book's directory, its bbok.cfg (which EnterBook checks), or a
+// text file.
+StartRequest OnePath(const std::string& path) {
   StartRequest r;
-  if (S_ISDIR(st.st_mode)) {
+  if (IsDirectory(path)) {
     r.directory = path;
-  } else if (S_ISREG(st.st_mode) && IsConfigName(path)) {
+  } else if (IsConfigName(path) && ReadProblem(path).empty()) {
     r.directory = DirectoryOf(path);
-  } else if (const std::string problem = FileProblem(path, st); !problem.empty()) {
+  } else if (const std::string problem = ReadProblem(path); !problem.empty()) {
     return Refusal(Shown(path) + ": " + problem, kUsageStatus);
   } else {
     r.files.push_back(path);
@@ -104,26 +111,12 @@ StartRequest FilesAsBook(const std::vector<std::string>& paths) {
   }
   StartRequest r;
   for (const std::string& path : paths) {
-    struct stat st;
     const std::string problem =
-        ::stat(path.c_str(), &st) != 0 ? std::strerror(errno) : FileProblem(path, st);
+        IsDirectory(path) ? std::string(kDirectoryAmongFiles) : ReadProblem(path);
     if (!problem.empty()) return Refusal(Shown(path) + ": " + problem, kUsageStatus);
     r.files.push_back(path);
   }
   return r;
-}
-
-// Whether the book's bbok.cfg (found as folio finds it, case-blind) can be
-// opened; the reason when it cannot.
-std::string ConfigProblem() {
-  const std::string path = platform::ResolveDosName("bbok.cfg");
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
-  if (!S_ISREG(st.st_mode)) return "not a regular file";
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::strerror(errno);
-  ::close(fd);
-  return "";
 }
 
 }  // namespace
@@ -160,7 +153,8 @@ bool EnterBook(const StartRequest& request, std::string& message) {
     message = Shown(request.directory) + ": " + std::strerror(errno);
     return false;
   }
-  const std::string problem = ConfigProblem();
+  // Found as folio finds it, whatever the case of its letters.
+  const std::string problem = ReadProblem(platform::ResolveDosName("bbok.cfg"));
   if (problem.empty()) return true;
   std::string shown = Shown(request.directory);
   if (shown.back() != '/') shown.push_back('/');
