@@ -1,4 +1,5 @@
-# folio: `make run` opens the sample book, `make test` runs every suite.
+# folio: `make run` builds folio and opens the sample book, `make test` builds
+# everything and runs every suite.
 BUILD    ?= build
 ASAN     ?= build-asan
 JOBS     ?= $(shell nproc)
@@ -21,8 +22,10 @@ $(BUILD)/build.ninja: | deps
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	cd examples/book && ../../$(BUILD)/folio
+# Only the program: the tests and their libraries are for `make test`.
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target folio -j $(JOBS)
+	$(BUILD)/folio examples/book
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -50,9 +53,14 @@ install: build
 uninstall:
 	@bash scripts/uninstall.sh $(INSTALLED)
 
-deb: build
-	cd $(BUILD) && cpack -G DEB
-	@ls $(BUILD)/folio_*.deb
+# The package is built in a tree of its own, without the tests and with
+# tinfo linked as a shared library, as Debian wants it.
+DEB_BUILD ?= $(BUILD)-deb
+deb: deps
+	cmake -S . -B $(DEB_BUILD) $(CMAKE_FLAGS) -DFOLIO_TESTS=OFF -DFOLIO_LINK_TINFO_IN=OFF
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+	@ls $(DEB_BUILD)/folio_*.deb
 
 # The README's pictures, drawn from the real program.
 screenshots: build
@@ -60,4 +68,4 @@ screenshots: build
 	bash scripts/screenshots.sh $(BUILD)/folio doc/images
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(DEB_BUILD)

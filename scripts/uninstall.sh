@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Removes the files that `make install` recorded, then the directories of
-# folio's own data (share/folio and below) that are left empty.
+# folio's own (share/folio and share/doc/folio, and below) left empty.
 # Usage: scripts/uninstall.sh FILE-LIST
 set -uo pipefail
 
@@ -17,17 +17,19 @@ while IFS= read -r path || [ -n "$path" ]; do  # the list has no final line end
   if [ -f "$path" ] || [ -L "$path" ]; then
     if rm -f -- "$path"; then echo "removed $path"; else failed=1; fi
   fi
+  root=""
   case "$path" in
-    */share/folio/*)
-      # Every directory from the file's up to share/folio itself.
-      root="${path%%/share/folio/*}/share/folio"
-      dir=$(dirname -- "$path")
-      while [ "${#dir}" -ge "${#root}" ]; do
-        dirs+=("$dir")
-        dir=$(dirname -- "$dir")
-      done
-      ;;
+    */share/folio/*) root="${path%%/share/folio/*}/share/folio" ;;
+    */share/doc/folio/*) root="${path%%/share/doc/folio/*}/share/doc/folio" ;;
   esac
+  if [ -n "$root" ]; then
+    # Every directory from the file's up to folio's own.
+    dir=$(dirname -- "$path")
+    while [ "${#dir}" -ge "${#root}" ]; do
+      dirs+=("$dir")
+      dir=$(dirname -- "$dir")
+    done
+  fi
 done <"$list"
 
 # Deepest first; a directory that still holds something stays.

@@ -1,22 +1,55 @@
 // folio: a full-screen reader for books made of plain text files.
-// The start-up order: the platform, the console, the printer device, then
-// the book shell's entry (which starts the screen kit).
+// The start-up order: the command line (before the terminal is taken, so
+// help and refusals go to the standard streams), the platform, the console,
+// the printer device, then the book shell's entry (which starts the screen
+// kit).
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/terminal_host.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "shell/command_line.h"
 #include "shell/main_menu.h"
 
-int main() {
-  std::string error;
-  std::unique_ptr<platform::Host> host = host::CreateTerminalHost(error);
-  if (!host) {
-    std::fprintf(stderr, "folio: %s\n", error.c_str());
-    return 1;
+namespace {
+
+// Writes text to standard output; a failed write (a full disk, a closed
+// pipe) is an error, not a success.
+int PrintAndEnd(std::string_view text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (written && std::fflush(stdout) == 0) return 0;
+  std::fputs("folio: cannot write to standard output\n", stderr);
+  return 1;
+}
+
+int Refuse(const std::string& message, int status) {
+  std::fprintf(stderr, "folio: %s\n", message.c_str());
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const shell::StartRequest request =
+      shell::ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  switch (request.action) {
+    case shell::StartAction::Help:
+      return PrintAndEnd(shell::UsageText());
+    case shell::StartAction::Version:
+      return PrintAndEnd("folio " FOLIO_VERSION "\n");
+    case shell::StartAction::Refuse:
+      return Refuse(request.message, request.status);
+    case shell::StartAction::Read:
+      break;
   }
+  std::string error;
+  if (!shell::EnterBook(request, error)) return Refuse(error, shell::kNoBookStatus);
+  std::unique_ptr<platform::Host> host = host::CreateTerminalHost(error);
+  if (!host) return Refuse(error, 1);
   platform::SetHost(host.release());  // lives until the process ends
   platform::ConsoleStartup();
   platform::PrinterStartup();

@@ -38,7 +38,7 @@ class TerminalHost final : public platform::Host {
   bool PrinterBegin() override;
   bool PrinterWrite(std::string_view bytes) override;
   bool PrinterEnd(std::string& reason) override;
-  int RunProgram(const std::string& path, const std::string& tail) override;
+  int RunProgram(const std::vector<std::string>& argv, std::string* output) override;
   [[noreturn]] void Exit(int code) override;
 
  private:
@@ -163,10 +163,10 @@ bool TerminalHost::PrinterEnd(std::string& reason) {
 
 // The terminal is taken again from scratch whatever the program left it in;
 // a request to end that came meanwhile is answered after that.
-int TerminalHost::RunProgram(const std::string& path, const std::string& tail) {
+int TerminalHost::RunProgram(const std::vector<std::string>& argv, std::string* output) {
   AttendToSignals();
   terminal_.GiveBack();
-  const int rc = RunChildProgram(path, tail, kChildSignals);
+  const int rc = RunChildProgram(argv, output, kChildSignals);
   TakeAgain();
   AttendToSignals();
   return rc == 0 ? 0 : 1;

@@ -51,12 +51,12 @@ void ParkCursor() {
   platform::SetCursorPosition(25, 1);
 }
 
-void KitShutdown() {
+void KitShutdown(int exitCode) {
   platform::TextColor(15);
   platform::TextBackground(0);
   platform::Window(1, 1, 80, 25);
   platform::ClrScr();
-  platform::Halt(0);
+  platform::Halt(exitCode);
 }
 
 void ResetKitState() {

@@ -86,7 +86,9 @@ inline std::uint8_t UpCase(std::uint8_t c) {
 void KitStartup();
 void ClearFullScreen();
 void ParkCursor();
-[[noreturn]] void KitShutdown();
+// Ends the program with a blank screen; the exit code says whether it ended
+// normally (0) or could not go on (a book it cannot open).
+[[noreturn]] void KitShutdown(int exitCode = 0);
 
 // Tests: every kit variable back to zero, as at program load.
 void ResetKitState();

@@ -3,6 +3,8 @@
 #include "platform/dos.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -34,7 +36,9 @@ int SwapVectorsCount() {
 }
 
 int Exec(const std::string& path, const std::string& tail) {
-  return CurrentHost().RunProgram(path, tail);
+  std::vector<std::string> argv{path};
+  if (!tail.empty()) argv.push_back(tail);
+  return CurrentHost().RunProgram(argv, nullptr);
 }
 
 std::string GetEnv(std::string_view name) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/fixed_string.h"
 
@@ -125,6 +126,17 @@ int SwapVectorsCount();
 // Runs the program file; the tail, when not empty, is its one argument.
 // Returns 0 when the program was started.
 int Exec(const std::string& path, const std::string& tail);
+
+// A DOS program: an .EXE that starts with the DOS signature, or a .COM that
+// is not a Linux executable (neither ELF nor a "#!" script).
+bool IsDosProgram(const std::string& path);
+// Runs a DOS program or batch file of the book's directory (the current
+// one) in DOSBox: the directory mounted as drive C:, the file (a batch file
+// through CALL) started there, DOSBox ended after it, its log kept from the
+// terminal. Returns 0 when it ran; not 0 when the file is not there, its name
+// as found on the disk is no DOS short name, no dosbox is found along PATH,
+// there is no display for its window, or DOSBox says it could not go on.
+int ExecInDosBox(std::string_view name);
 
 std::string GetEnv(std::string_view name);
 // Tries the name as it is, then each directory of the ':'-separated list;

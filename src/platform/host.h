@@ -69,9 +69,12 @@ class Host {
   virtual bool PrinterWrite(std::string_view bytes) = 0;
   virtual bool PrinterEnd(std::string& reason) = 0;
 
-  // Runs a program file with at most one argument (empty tail: none), the
-  // terminal handed over meanwhile. Returns 0 when the program was started.
-  virtual int RunProgram(const std::string& path, const std::string& tail) = 0;
+  // Runs argv[0], a program file (not looked for along PATH), with the other
+  // strings as its arguments, no shell between; the terminal is handed over
+  // meanwhile. With `output`, what the program writes to its standard output
+  // and error is kept there instead of reaching the terminal. Returns 0 when
+  // the program was started.
+  virtual int RunProgram(const std::vector<std::string>& argv, std::string* output) = 0;
 
   // Restores the machine (terminal, devices) and ends the process. The fake
   // throws instead so that a test can go on.

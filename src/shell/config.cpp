@@ -32,13 +32,11 @@ void PadTitle(FixedString<76>& title, std::size_t width) {
 }
 
 void ReadTitles() {
-  std::size_t width = kNarrowestTitle;
   for (int i = 1; i <= 3; ++i) {
     platform::ReadLine(ChapterFile, WorkLine);
     BookConfig.titles[i] = WorkLine.view();
-    width = std::max(width, BookConfig.titles[i].size());
   }
-  for (int i = 1; i <= 3; ++i) PadTitle(BookConfig.titles[i], width);
+  PadTitles();
 }
 
 // The option lines must match their literals exactly, case and blanks alike.
@@ -72,14 +70,20 @@ void ReadFileNames() {
 
 }  // namespace
 
+void PadTitles() {
+  std::size_t width = kNarrowestTitle;
+  for (int i = 1; i <= 3; ++i) width = std::max(width, BookConfig.titles[i].size());
+  for (int i = 1; i <= 3; ++i) PadTitle(BookConfig.titles[i], width);
+}
+
 void OpenConfigFile() {
   platform::AssignFile(ChapterFile, "bbok.cfg");
   platform::ResetFile(ChapterFile);
   if (platform::IoResult() == 0) return;
   kit::SetListLines(
-      {"Cannot find BOOK.CFG, an essential file.", "Press any key to return to DOS..."});
+      {"Cannot find BBOK.CFG, an essential file.", "Press any key to return to DOS..."});
   kit::ShowMessageBox(-1, 1);
-  kit::KitShutdown();
+  kit::KitShutdown(1);  // the book could not be read: not a normal end
 }
 
 void LoadBookConfig() {

@@ -19,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "shell/config.h"
+#include "shell/file_book.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
 
@@ -118,17 +119,31 @@ void OpenChapter(std::string_view name) {
 }
 
 // A batch file runs through the command interpreter found along PATH, with
-// "/c" and the file name joined as its tail.
+// "/c" and the file's name joined as its tail: the name as it is spelt on the
+// disk, since the interpreter opens it as it stands. Without an interpreter
+// it runs in DOSBox.
+int StartBatch(std::string_view name, const std::string& list) {
+  const std::string interpreter = platform::FSearch("command.com", list);
+  if (interpreter.empty()) return platform::ExecInDosBox(name);
+  return platform::Exec(interpreter, "/c" + platform::ResolveDosName(name));
+}
+
+// Starts the entry's program found along PATH: a Linux program as it is, a
+// DOS program in DOSBox. A search that found nothing means nothing started.
+int StartProgram(std::string_view name, EntryKind kind) {
+  const std::string list = platform::GetEnv("PATH");
+  if (kind == EntryKind::Batch) return StartBatch(name, list);
+  const std::string path = platform::FSearch(name, list);
+  if (path.empty()) return platform::kIoFileNotFound;
+  if (platform::IsDosProgram(path)) return platform::ExecInDosBox(name);
+  return platform::Exec(path, "");
+}
+
 void RunProgram(std::string_view name, EntryKind kind) {
   platform::ClrScr();
   kit::OpenSound();
   platform::SwapVectors();
-  const std::string list = platform::GetEnv("PATH");
-  const bool batch = kind == EntryKind::Batch;
-  const std::string path = platform::FSearch(batch ? "command.com" : name, list);
-  const std::string tail = batch ? "/c" + std::string(name) : std::string();
-  // A search that found nothing means the program was not started.
-  const int error = path.empty() ? platform::kIoFileNotFound : platform::Exec(path, tail);
+  const int error = StartProgram(name, kind);
   platform::SwapVectors();
   if (error != 0) {
     ShowReadError();
@@ -144,7 +159,11 @@ void ProgramEntry() {
   kit::KitStartup();
   kit::TextList.selection = 1;
   kit::LastKey = kit::NoKeyMark;
-  LoadBookConfig();
+  if (BookFiles.empty()) {
+    LoadBookConfig();
+  } else {
+    MakeFileBook();
+  }
   kit::OpenSound();
   while (kit::LastKey != kEsc) {
     kit::ColorScheme.barBg = 15;
@@ -176,6 +195,11 @@ void MainMenuRound() {
 
 void OpenEntry() {
   kit::LastKey = kit::NoKeyMark;
+  // Every file of a book made from files is a chapter, whatever its name.
+  if (!BookFiles.empty()) {
+    OpenChapter(BookFiles[SelectedEntry - 1]);
+    return;
+  }
   const std::string name = BookConfig.fileNames[SelectedEntry].str();
   if (name == "bbok.cfg") {
     OpenConfigFile();
@@ -193,7 +217,10 @@ void OpenEntry() {
 
 void ShowReadError() {
   kit::ClearFullScreen();
-  const std::string first = "CANNOT READ FILE: " + BookConfig.fileNames[SelectedEntry].str();
+  // A book made from files names the file as its entry shows it.
+  const std::string name = BookFiles.empty() ? BookConfig.fileNames[SelectedEntry].str()
+                                             : BookConfig.entries[SelectedEntry].str();
+  const std::string first = "CANNOT READ FILE: " + name;
   kit::SetListLines(
       {first, "Perhaps it is missing or misplaced.", "Press any key to return to menu."});
   kit::ShowMessageBox(1, -1);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/checked.h"
 #include "platform/dos.h"
@@ -67,6 +69,10 @@ extern std::int16_t SelectedEntry;
 extern std::uint16_t AutoScrollDelay;
 extern std::int16_t searchShowFrom;
 extern std::int16_t searchShowAfter;
+// The chapters of a book made from text files named on the command line, in
+// the order given (entry k reads BookFiles[k - 1]); empty for a book read
+// from its bbok.cfg.
+extern std::vector<std::string> BookFiles;
 
 // Tests: every shell variable back to zero, the chapter file closed.
 void ResetShellState();

@@ -7,7 +7,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init hostile
 
-missing_box="Cannot find BOOK.CFG, an essential file."
+missing_box="Cannot find BBOK.CFG, an essential file."
 
 # A book of one entry whose file is NAME.
 one_entry_book() {  # DIR NAME
@@ -61,7 +61,7 @@ for kind in fifo directory zero-link; do
   e2e_wait_for "$missing_box" 3
   e2e_keys x
   status=$(e2e_wait_exit)
-  [ "$status" = 0 ] || e2e_fail "bbok.cfg as $kind: exit status $status"
+  [ "$status" = 1 ] || e2e_fail "bbok.cfg as $kind: exit status $status, want 1"
   e2e_terminal_normal
 done
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installation: cmake --install and make install into a staging directory hold
-# exactly the binary, the manual page and the sample book; make uninstall takes
-# them away again; the manual page renders without warnings; the installed
-# binary reads the installed book in tmux; the Debian package holds the same
-# files and declares the libraries it needs.
+# exactly the binary, the compressed manual page, the sample book, the
+# copyright file and the changelog; make uninstall takes them away again; the
+# manual page renders without warnings; the installed binary reads the
+# installed book in tmux; the Debian package from make deb holds the same
+# files (and lintian's overrides), declares the libraries it needs and its
+# maintainer, and lintian finds no error or warning in it.
 # Usage: test_install.sh PATH-TO-FOLIO (its directory is the build directory)
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -12,7 +14,7 @@ SOURCE_DIR=${FOLIO_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pw
 BUILD_DIR=$(dirname "$E2E_FOLIO")
 e2e_init install
 
-for tool in cmake cpack dpkg-deb man groff make; do
+for tool in cmake cpack dpkg-deb man groff make gzip; do
   command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/install-deps.sh)"
 done
 
@@ -20,7 +22,9 @@ done
 expected_files() {
   local prefix=${1#/} name
   echo "$prefix/bin/folio"
-  echo "$prefix/share/man/man1/folio.1"
+  echo "$prefix/share/man/man1/folio.1.gz"
+  echo "$prefix/share/doc/folio/copyright"
+  echo "$prefix/share/doc/folio/changelog.Debian.gz"
   for name in "$SOURCE_DIR"/examples/book/*; do
     echo "$prefix/share/folio/examples/book/$(basename "$name")"
   done
@@ -63,13 +67,13 @@ expect_installation "$STAGE" /usr/local
 touch "$STAGE/usr/local/bin/other-program"  # not ours: must stay
 make_in_source uninstall
 left=$(cd "$STAGE" && find . | LC_ALL=C sort | tr '\n' ' ')
-[ "$left" = ". ./usr ./usr/local ./usr/local/bin ./usr/local/bin/other-program ./usr/local/share ./usr/local/share/man ./usr/local/share/man/man1 " ] ||
+[ "$left" = ". ./usr ./usr/local ./usr/local/bin ./usr/local/bin/other-program ./usr/local/share ./usr/local/share/doc ./usr/local/share/man ./usr/local/share/man/man1 " ] ||
   e2e_fail "make uninstall left: $left"
 
 # ------------------------------------------------------------- the man page
 
-PAGE="$ROOT/usr/share/man/man1/folio.1"
-warnings=$(groff -ww -man -Tutf8 -z "$PAGE" 2>&1)
+PAGE="$ROOT/usr/share/man/man1/folio.1.gz"
+warnings=$(gzip -dc "$PAGE" | groff -ww -man -Tutf8 -z 2>&1)
 [ -z "$warnings" ] || e2e_fail "groff warns about folio.1: $warnings"
 rendered=$(MANPAGER=cat MANWIDTH=80 man --warnings -l "$PAGE" 2>"$E2E_WORK/man.err")
 [ -s "$E2E_WORK/man.err" ] && e2e_fail "man warns about folio.1: $(cat "$E2E_WORK/man.err")"
@@ -120,26 +124,52 @@ status=$(e2e_wait_exit 10)
 e2e_terminal_normal
 
 # --------------------------------------------------------- the Debian package
+# make deb builds a tree of its own; "build" is taken as done, as above.
 
-PACKAGES="$E2E_WORK/packages"
-mkdir -p "$PACKAGES"
-(cd "$PACKAGES" && cpack -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$PACKAGES") \
-  >"$E2E_WORK/cpack.log" 2>&1 || e2e_fail "cpack failed: $(cat "$E2E_WORK/cpack.log")"
-debs=("$PACKAGES"/folio_*.deb)
-[ -f "${debs[0]}" ] || e2e_fail "cpack made no folio_*.deb: $(ls "$PACKAGES")"
-contents=$(dpkg-deb -c "${debs[0]}" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./||' | LC_ALL=C sort)
-want=$(expected_files /usr | LC_ALL=C sort)
+DEB_BUILD="$E2E_WORK/deb-build"
+make -s -C "$SOURCE_DIR" -o deps deb DEB_BUILD="$DEB_BUILD" JOBS=4 >"$E2E_WORK/deb.log" 2>&1 ||
+  e2e_fail "make deb failed: $(tail -n 20 "$E2E_WORK/deb.log")"
+debs=("$DEB_BUILD"/folio_*.deb)
+[ -f "${debs[0]}" ] || e2e_fail "make deb made no folio_*.deb: $(ls "$DEB_BUILD")"
+deb=${debs[0]}
+contents=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./||' | LC_ALL=C sort)
+want=$({ expected_files /usr; echo usr/share/lintian/overrides/folio; } | LC_ALL=C sort)
 [ "$contents" = "$want" ] || e2e_fail "the package holds:
 $contents
 want:
 $want"
-depends=$(dpkg-deb -f "${debs[0]}" Depends)
-# ncurses is linked in where its archives were installed at build time.
-if ldd "$BUILD_DIR/folio" | grep -q libncursesw; then
-  grep -q "libncursesw6" <<<"$depends" || e2e_fail "the package does not depend on ncurses: $depends"
+field() { dpkg-deb -f "$deb" "$1"; }
+# tinfo is a shared library in the package, so Debian's updates of it count.
+for library in libtinfo6 libc6; do
+  grep -q "$library" <<<"$(field Depends)" || e2e_fail "the package does not depend on $library: $(field Depends)"
+done
+grep -q "libasound2" <<<"$(field Recommends)" || e2e_fail "the package does not recommend ALSA"
+[ "$(field Suggests)" = dosbox ] || e2e_fail "the package suggests: $(field Suggests)"
+[[ $(field Version) == *-1 ]] || e2e_fail "the package's version is $(field Version)"
+maintainer=$(field Maintainer)
+[[ $maintainer == *?" <"?*@?*">" && $maintainer != *localhost* ]] ||
+  e2e_fail "the package's maintainer is \"$maintainer\""
+
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" >"$E2E_WORK/lintian.log" 2>&1 ||
+    e2e_fail "lintian: $(grep -v 'root privileges' "$E2E_WORK/lintian.log")"
+  grep -E '^[EW]: ' "$E2E_WORK/lintian.log" && e2e_fail "lintian reports the lines above"
+else
+  case "${CI:-}" in
+    "" | false | 0) echo "skipped lintian: not installed (bash scripts/install-deps.sh test)" ;;
+    *) e2e_fail "lintian is not installed; CI needs it (bash scripts/install-deps.sh test)" ;;
+  esac
 fi
-grep -q "libc6" <<<"$depends" || e2e_fail "the package does not depend on the C library: $depends"
-recommends=$(dpkg-deb -f "${debs[0]}" Recommends)
-grep -q "libasound2" <<<"$recommends" || e2e_fail "the package does not recommend ALSA: $recommends"
+
+# The maintainer can be given; the changelog is signed with it too.
+cmake -S "$SOURCE_DIR" -B "$DEB_BUILD" "-DFOLIO_MAINTAINER=Jane Reader <jane@example.org>" \
+  >"$E2E_WORK/deb.log" 2>&1 || e2e_fail "configuring with a maintainer failed: $(cat "$E2E_WORK/deb.log")"
+cmake --build "$DEB_BUILD" -j 4 >>"$E2E_WORK/deb.log" 2>&1 &&
+  (cd "$DEB_BUILD" && cpack -G DEB) >>"$E2E_WORK/deb.log" 2>&1 ||
+  e2e_fail "the package with a maintainer failed: $(tail -n 20 "$E2E_WORK/deb.log")"
+[ "$(field Maintainer)" = "Jane Reader <jane@example.org>" ] ||
+  e2e_fail "the maintainer given became \"$(field Maintainer)\""
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/folio/changelog.Debian.gz | gzip -dc |
+  grep -q "^ -- Jane Reader <jane@example.org>  " || e2e_fail "the changelog is not signed by the maintainer"
 
 echo "install: all checks passed"

@@ -134,12 +134,13 @@ expect_rows_are_lines() {
   done
 }
 
-expect_exit_zero() {
+expect_exit() {  # STATUS
   local status
   status=$(e2e_wait_exit 10)
-  [ "$status" = 0 ] || e2e_fail "exit status $status, want 0"
+  [ "$status" = "$1" ] || e2e_fail "exit status $status, want $1"
   e2e_terminal_normal
 }
+expect_exit_zero() { expect_exit 0; }
 
 new_book() {
   local dir="$E2E_WORK/$1"
@@ -220,12 +221,12 @@ journey_escape_leaves() {
 journey_missing_configuration() {
   mkdir -p "$E2E_WORK/empty"
   e2e_start "$E2E_WORK/empty"
-  e2e_wait_for "Cannot find BOOK.CFG, an essential file."
+  e2e_wait_for "Cannot find BBOK.CFG, an essential file."
   [ "$(column_of 11 "Cannot find")" = 20 ] || e2e_fail "the box is not centred"
   [ "$(column_of 12 "Press any key to return to DOS...")" = 20 ] ||
     e2e_fail "the second line is not under the first"
   press_until ended x
-  expect_exit_zero
+  expect_exit 1
 }
 
 journey_utf8_chapter() {

@@ -7,7 +7,7 @@ e2e_init terminal
 
 empty="$E2E_WORK/empty"  # no bbok.cfg: folio shows its missing-file box and waits
 mkdir -p "$empty"
-box="Cannot find BOOK.CFG, an essential file."
+box="Cannot find BBOK.CFG, an essential file."
 
 # Refusals: a clear message on standard error and a failing status.
 expect_refusal() {  # DESCRIPTION MESSAGE-PART COMMAND...
@@ -38,12 +38,12 @@ status=$?
 grep -q "folio: standard input and output must be a terminal" <<<"$out" ||
   e2e_fail "without a terminal: message was \"$out\""
 
-# A key closes the box and folio ends normally.
+# A key closes the box and folio ends with status 1: the book was not read.
 e2e_start "$empty"
 e2e_wait_for "$box"
 e2e_keys x
 status=$(e2e_wait_exit)
-[ "$status" = 0 ] || e2e_fail "ending with a key: status $status"
+[ "$status" = 1 ] || e2e_fail "ending with a key: status $status, want 1"
 e2e_terminal_normal
 
 # Resizing: a smaller terminal shows what fits and a notice on its last row;
@@ -68,7 +68,7 @@ line=$(e2e_screen | sed -n "${want_row}p")
 e2e_tmux resize-window -t "$E2E_TARGET" -x 80 -y 25
 e2e_keys x
 status=$(e2e_wait_exit)
-[ "$status" = 0 ] || e2e_fail "after resizing: status $status"
+[ "$status" = 1 ] || e2e_fail "after resizing: status $status, want 1"
 e2e_terminal_normal
 
 # Requests to end and a crash, sent from outside while folio waits.

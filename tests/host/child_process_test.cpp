@@ -21,10 +21,6 @@ namespace {
 const host::ChildSignals kDispositions = {host::SignalsToChild, host::SignalsFromChild, nullptr,
                                           nullptr};
 
-int RunProgram(const std::string& path, const std::string& tail) {
-  return host::RunChildProgram(path, tail, kDispositions);
-}
-
 std::string ReadAll(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
@@ -42,22 +38,25 @@ class ChildTest : public ::testing::Test {
   support::TempDir dir_;
 };
 
-TEST_F(ChildTest, TheTailIsTheOneArgumentAndAnEmptyTailIsNone) {
+TEST_F(ChildTest, TheArgumentsArriveAsTheyAreWithNoShellBetween) {
   Script("show.exe", "echo $# > count; printf '[%s]' \"$@\" > args");
-  EXPECT_EQ(RunProgram(Path("show.exe"), "/cSETUP.BAT"), 0);
+  EXPECT_EQ(host::RunChildProgram({Path("show.exe"), "/cSETUP.BAT"}, nullptr, kDispositions), 0);
   EXPECT_EQ(ReadAll(Path("count")), "1\n");
   EXPECT_EQ(ReadAll(Path("args")), "[/cSETUP.BAT]");
-  EXPECT_EQ(RunProgram(Path("show.exe"), ""), 0);
+  EXPECT_EQ(host::RunChildProgram({Path("show.exe")}, nullptr, kDispositions), 0);
   EXPECT_EQ(ReadAll(Path("count")), "0\n");
-  EXPECT_EQ(RunProgram(Path("show.exe"), "two words"), 0);
-  EXPECT_EQ(ReadAll(Path("args")), "[two words]") << "no shell splits the tail";
+  EXPECT_EQ(host::RunChildProgram({Path("show.exe"), "-c", "two words; $HOME", ""}, nullptr,
+                                  kDispositions),
+            0);
+  EXPECT_EQ(ReadAll(Path("count")), "3\n");
+  EXPECT_EQ(ReadAll(Path("args")), "[-c][two words; $HOME][]") << "no shell splits or expands";
 }
 
 TEST_F(ChildTest, ProgramsThatEndBadlyStillCountAsStarted) {
   Script("fails.exe", "exit 7");
   Script("dies.exe", "kill -9 $$");
-  EXPECT_EQ(RunProgram(Path("fails.exe"), ""), 0);
-  EXPECT_EQ(RunProgram(Path("dies.exe"), ""), 0);
+  EXPECT_EQ(host::RunChildProgram({Path("fails.exe")}, nullptr, kDispositions), 0);
+  EXPECT_EQ(host::RunChildProgram({Path("dies.exe")}, nullptr, kDispositions), 0);
 }
 
 TEST_F(ChildTest, ProgramsThatCannotStartGiveAnError) {
@@ -65,10 +64,25 @@ TEST_F(ChildTest, ProgramsThatCannotStartGiveAnError) {
   Script("noexec.com", "true");
   std::filesystem::permissions(Path("noexec.com"), std::filesystem::perms::owner_read);
   std::filesystem::create_directory(Path("dir.exe"));
+  std::string output = "left over";
   for (const char* name : {"missing.exe", "plain.exe", "noexec.com", "dir.exe"}) {
-    EXPECT_NE(RunProgram(Path(name), ""), 0) << name;
+    EXPECT_NE(host::RunChildProgram({Path(name)}, &output, kDispositions), 0) << name;
+    EXPECT_EQ(output, "") << name;
   }
-  EXPECT_NE(RunProgram("", ""), 0);
+  EXPECT_NE(host::RunChildProgram({""}, nullptr, kDispositions), 0);
+  EXPECT_NE(host::RunChildProgram({}, nullptr, kDispositions), 0);
+}
+
+TEST_F(ChildTest, KeptOutputHoldsBothStreamsInOrderUpToItsLimit) {
+  Script("talks.exe", "echo out; echo err >&2; echo more");
+  std::string output;
+  ASSERT_EQ(host::RunChildProgram({Path("talks.exe")}, &output, kDispositions), 0);
+  EXPECT_EQ(output, "out\nerr\nmore\n");
+  const std::string big = std::to_string(host::kKeptOutputBytes + 5000);
+  Script("floods.exe", "head -c " + big + " /dev/zero | tr '\\0' x; echo done > ended");
+  ASSERT_EQ(host::RunChildProgram({Path("floods.exe")}, &output, kDispositions), 0);
+  EXPECT_EQ(output, std::string(host::kKeptOutputBytes, 'x'));
+  EXPECT_EQ(ReadAll(Path("ended")), "done\n") << "a long output does not hold the program up";
 }
 
 // A mask of the signals a process ignores, from /proc/PID/status.
@@ -84,7 +98,7 @@ TEST_F(ChildTest, ChildStartsWithDefaultSignalsAndOnlyTheStandardFiles) {
   }, before{}, after{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &before);
-  EXPECT_EQ(RunProgram(Path("probe.exe"), ""), 0);
+  EXPECT_EQ(host::RunChildProgram({Path("probe.exe")}, nullptr, kDispositions), 0);
   ::close(leaked);
   ::sigaction(SIGPIPE, &before, nullptr);
   const unsigned long long ignored = IgnoredMask(ReadAll(Path("status")));

@@ -122,24 +122,28 @@ TEST_F(HostTest, ParkCursorPutsItBelowTheLastRowAndKeepsTheWindow) {
   EXPECT_EQ(w.bottom, 24);
 }
 
-TEST_F(HostTest, ShutdownLeavesABlankScreenInWhiteOnBlackAndExitsWithZero) {
-  kit::KitStartup();
-  ScribbleAllOver();
-  platform::Window(10, 5, 50, 20);
-  kit::PushScreen();
-  int code = -1;
-  try {
-    kit::KitShutdown();
-  } catch (const support::ExitCalled& exit) {
-    code = exit.code;
+TEST_F(HostTest, ShutdownLeavesABlankScreenInWhiteOnBlackAndExitsWithItsCode) {
+  for (const int wanted : {0, 1}) {
+    kit::KitStartup();
+    ScribbleAllOver();
+    platform::Window(10, 5, 50, 20);
+    kit::PushScreen();
+    int code = -1;
+    try {
+      if (wanted == 0) kit::KitShutdown();  // the normal end gives 0 without being told
+      kit::KitShutdown(wanted);
+    } catch (const support::ExitCalled& exit) {
+      code = exit.code;
+    }
+    EXPECT_EQ(code, wanted);
+    ExpectBlankRows(1, 25, 0x0F);
+    ExpectFullWindow();
+    EXPECT_EQ(platform::WhereX(), 1);
+    EXPECT_EQ(platform::WhereY(), 1);
+    EXPECT_TRUE(host.tones.empty());           // no closing sound of its own
+    EXPECT_EQ(kit::ScreenSaveStack.depth, 1);  // and no saved screen put back
+    kit::PopScreen();
   }
-  EXPECT_EQ(code, 0);
-  ExpectBlankRows(1, 25, 0x0F);
-  ExpectFullWindow();
-  EXPECT_EQ(platform::WhereX(), 1);
-  EXPECT_EQ(platform::WhereY(), 1);
-  EXPECT_TRUE(host.tones.empty());           // no closing sound of its own
-  EXPECT_EQ(kit::ScreenSaveStack.depth, 1);  // and no saved screen put back
 }
 
 }  // namespace

@@ -78,16 +78,16 @@ TEST_F(HostTest, EnvironmentLookup) {
   EXPECT_EQ(platform::GetEnv(""), "");
 }
 
-TEST_F(HostTest, ExecRunsThroughTheHost) {
+TEST_F(HostTest, ExecRunsThroughTheHostWithTheTailAsTheOneArgument) {
   host.runResult = 0;
   EXPECT_EQ(platform::Exec("bin/game.exe", ""), 0);
   host.runResult = 2;
   EXPECT_EQ(platform::Exec("command.com", "/cRUN.BAT"), 2);
   ASSERT_EQ(host.runs.size(), 2u);
-  EXPECT_EQ(host.runs[0].path, "bin/game.exe");
-  EXPECT_EQ(host.runs[0].tail, "");
-  EXPECT_EQ(host.runs[1].path, "command.com");
-  EXPECT_EQ(host.runs[1].tail, "/cRUN.BAT");
+  using Argv = std::vector<std::string>;
+  EXPECT_EQ(host.runs[0].argv, (Argv{"bin/game.exe"}));
+  EXPECT_EQ(host.runs[1].argv, (Argv{"command.com", "/cRUN.BAT"}));
+  EXPECT_FALSE(host.runs[0].outputKept) << "a program's output goes to the terminal";
 }
 
 TEST_F(HostTest, SwapVectorsCounts) {

@@ -214,17 +214,17 @@ int ExitCodeOf(F&& body) {
   return -2;
 }
 
-TEST_F(ConfigTest, MissingFileShowsACentredBoxAndEndsWithZeroAfterAKey) {
+TEST_F(ConfigTest, MissingFileShowsACentredBoxAndEndsWithOneAfterAKey) {
   EXPECT_EQ(ExitCodeOf([] { shell::LoadBookConfig(); }), -1);
   // 40 characters wide, two lines: the frame's corner at column 18, row 10.
   EXPECT_EQ(CharAt(18, 10), 201);
   EXPECT_EQ(CharAt(61, 13), 188);
-  EXPECT_EQ(RowText(11, 20, 59), "Cannot find BOOK.CFG, an essential file.");
+  EXPECT_EQ(RowText(11, 20, 59), "Cannot find BBOK.CFG, an essential file.");
   EXPECT_EQ(RowText(12, 20, 59), "Press any key to return to DOS...       ");
   EXPECT_EQ(AttrAt(20, 11), 0x2F);
 
   host.KeyAt(host.now + 1000, 'x');
-  EXPECT_EQ(ExitCodeOf([] { shell::LoadBookConfig(); }), 0);
+  EXPECT_EQ(ExitCodeOf([] { shell::LoadBookConfig(); }), 1) << "a book not read is no normal end";
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(RowText(row), std::string(80, ' ')) << "row " << row;
     for (int column = 1; column <= 80; ++column) ASSERT_EQ(AttrAt(column, row), 0x0F);

@@ -99,9 +99,9 @@ class OddConfigTest : public HostileBookTest, public ::testing::WithParamInterfa
 TEST_P(OddConfigTest, GivesTheMissingFileBoxAndEndsAfterAKey) {
   GetParam().make("bbok.cfg");
   EXPECT_FALSE(RunProgramEntry().has_value());
-  EXPECT_EQ(RowText(11, 20, 59), "Cannot find BOOK.CFG, an essential file.");
+  EXPECT_EQ(RowText(11, 20, 59), "Cannot find BBOK.CFG, an essential file.");
   Key('x');
-  EXPECT_EQ(RunProgramEntry(), 0);
+  EXPECT_EQ(RunProgramEntry(), 1);
   EXPECT_FALSE(platform::IsOpen(shell::ChapterFile));
 }
 

@@ -38,12 +38,12 @@ constexpr std::uint8_t kBoxText = 0x2F;  // 15 on 2
 // hook that runs after every poll for input.
 class ProbeHost : public support::FakeHost {
  public:
-  int RunProgram(const std::string& path, const std::string& tail) override {
+  int RunProgram(const std::vector<std::string>& argv, std::string* output) override {
     screenAtRun = ScreenText();
     attrAtRun = AttrAt(40, 12);
     swapsAtRun = platform::SwapVectorsCount();
     tonesAtRun = tones.size();
-    return FakeHost::RunProgram(path, tail);
+    return FakeHost::RunProgram(argv, output);
   }
   void PollInput(platform::Input& input, int timeoutMs) override {
     if (timeoutMs < 0 && (waits.empty() || waits.back() != ScreenText()))
@@ -450,15 +450,15 @@ TEST_F(MainMenuTest, WithSoundOffTheProgramEndsSilently) {
   EXPECT_TRUE(probe.tones.empty());
 }
 
-TEST_F(MainMenuTest, NoConfigurationShowsTheBoxThenEndsBlankWithZero) {
+TEST_F(MainMenuTest, NoConfigurationShowsTheBoxThenEndsBlankWithOne) {
   ASSERT_FALSE(RunProgramEntry().has_value());
   EXPECT_EQ(CharAt(18, 10), 201);
-  EXPECT_EQ(RowText(11, 20, 59), "Cannot find BOOK.CFG, an essential file.");
+  EXPECT_EQ(RowText(11, 20, 59), "Cannot find BBOK.CFG, an essential file.");
   EXPECT_EQ(AttrAt(1, 1), kScreen);
 
   support::ResetProgramState();
   Key('x');
-  EXPECT_EQ(RunProgramEntry(), 0);
+  EXPECT_EQ(RunProgramEntry(), 1);
   EXPECT_TRUE(probe.tones.empty());
   ExpectBlankShutdownScreen();
 }
@@ -601,9 +601,9 @@ class PathTest : public MainMenuTest {
 
 struct ProgramCase {
   const char* label;
-  std::string fileName;    // as written in the configuration
-  std::string createFile;  // relative to the book
-  std::string expectPath;  // relative to the book
+  std::string fileName;                  // as written in the configuration
+  std::vector<std::string> createFiles;  // relative to the book
+  std::string expectPath;                // relative to the book
   std::string expectTail;
 };
 void PrintTo(const ProgramCase& c, std::ostream* os) {
@@ -615,15 +615,17 @@ class ProgramRunTest : public PathTest, public ::testing::WithParamInterface<Pro
 TEST_P(ProgramRunTest, RunsWhatTheSearchFindsWithTheScreenClearedInBoxColours) {
   const ProgramCase& c = GetParam();
   SetPath({"other", "bin"});
-  Make(c.createFile);
+  std::filesystem::create_directories(dir.path() / "sub");
+  for (const std::string& name : c.createFiles) Make(name);
   WriteBook({{"First", "The program"}, {"first.txt", c.fileName}});
   Down();
   Enter();
   ASSERT_FALSE(RunProgramEntry().has_value());
   ASSERT_EQ(probe.runs.size(), 1u);
   const bool inBook = c.expectPath.find('/') == std::string::npos;
-  EXPECT_EQ(probe.runs[0].path, inBook ? c.expectPath : (dir.path() / c.expectPath).string());
-  EXPECT_EQ(probe.runs[0].tail, c.expectTail);
+  std::vector<std::string> argv{inBook ? c.expectPath : (dir.path() / c.expectPath).string()};
+  if (!c.expectTail.empty()) argv.push_back(c.expectTail);
+  EXPECT_EQ(probe.runs[0].argv, argv);
   // While it ran: a blank screen in the box colours, the vectors swapped once.
   EXPECT_EQ(probe.screenAtRun, std::string(24, '\n'));
   EXPECT_EQ(probe.attrAtRun, kBoxText);
@@ -641,15 +643,32 @@ TEST_P(ProgramRunTest, RunsWhatTheSearchFindsWithTheScreenClearedInBoxColours) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, ProgramRunTest,
-    ::testing::Values(ProgramCase{"ExeInTheBook", "tool.exe", "tool.exe", "tool.exe", ""},
-                      ProgramCase{"SmallLettersAlongPath", "tool.exe", "bin/tool.exe",
-                                  "bin/tool.exe", ""},
-                      ProgramCase{"MixedCaseCom", "Tool.Com", "bin/Tool.Com", "bin/Tool.Com", ""},
-                      ProgramCase{"CapitalExe", "TOOL.EXE", "other/TOOL.EXE", "other/TOOL.EXE", ""},
-                      ProgramCase{"BatchThroughCommandCom", "run.bat", "bin/command.com",
-                                  "bin/command.com", "/crun.bat"},
-                      ProgramCase{"BatchInCapitals", "BACKUP.BAT", "other/command.com",
-                                  "other/command.com", "/cBACKUP.BAT"}),
+    ::testing::Values(
+        ProgramCase{"ExeInTheBook", "tool.exe", {"tool.exe"}, "tool.exe", ""},
+        ProgramCase{"SmallLettersAlongPath", "tool.exe", {"bin/tool.exe"}, "bin/tool.exe", ""},
+        ProgramCase{"MixedCaseCom", "Tool.Com", {"bin/Tool.Com"}, "bin/Tool.Com", ""},
+        ProgramCase{"CapitalExe", "TOOL.EXE", {"other/TOOL.EXE"}, "other/TOOL.EXE", ""},
+        ProgramCase{"BatchThroughCommandCom",
+                    "run.bat",
+                    {"bin/command.com"},
+                    "bin/command.com",
+                    "/crun.bat"},
+        ProgramCase{"BatchNotOnTheDisk",
+                    "BACKUP.BAT",
+                    {"other/command.com"},
+                    "other/command.com",
+                    "/cBACKUP.BAT"},
+        // The interpreter opens the name as it stands, so it gets the disk's spelling.
+        ProgramCase{"BatchInCapitalsOnTheDiskInSmall",
+                    "RUN.BAT",
+                    {"bin/command.com", "run.bat"},
+                    "bin/command.com",
+                    "/crun.bat"},
+        ProgramCase{"BatchInASubdirectory",
+                    "SUB\\Go.Bat",
+                    {"bin/command.com", "sub/go.bat"},
+                    "bin/command.com",
+                    "/csub/go.bat"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct MissingProgramCase {
@@ -695,6 +714,182 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingProgramCase{"StartFails", "tool.exe", "tool.exe", 2, 1}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// ---------------------------------------------------------------- DOS programs
+
+// Bytes of a DOS program: the .COM ends through DOS at once; the .EXE has
+// the DOS signature.
+const std::string kDosCom("\xb8\x00\x4c\xcd\x21", 5);
+const std::string kDosExe("MZ\x90\x00\x03\x00", 6);
+const std::string kElf(
+    "\x7f"
+    "ELF\x02\x01\x01",
+    7);
+
+// A book with DOSBox (a stand-in) along PATH and a display for its window;
+// the display settings of the caller are put back afterwards.
+class DosProgramTest : public PathTest {
+ protected:
+  void SetUp() override {
+    PathTest::SetUp();
+    for (const char* name : kDisplayVariables) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+      unsetenv(name);
+    }
+    setenv("DISPLAY", ":0", 1);
+    SetPath({"bin"});
+    Executable("bin/dosbox");
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+    PathTest::TearDown();
+  }
+  void Executable(const std::string& name) {
+    dir.Write(name, "#!/bin/sh\n");
+    std::filesystem::permissions(dir.path() / name, std::filesystem::perms::owner_all);
+  }
+  static std::vector<std::string> DosBox(const std::string& command) {
+    return {"-noautoexec", "-c", "MOUNT C .", "-c", "C:", "-c", command, "-c", "EXIT"};
+  }
+
+  static constexpr const char* kDisplayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY",
+                                                      "SDL_VIDEODRIVER"};
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+struct DosCase {
+  const char* label;
+  std::string fileName;                                    // as written in the configuration
+  std::vector<std::pair<std::string, std::string>> files;  // name, bytes
+  std::string command;                                     // what DOSBox is told to start
+};
+void PrintTo(const DosCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class DosRunTest : public DosProgramTest, public ::testing::WithParamInterface<DosCase> {};
+
+TEST_P(DosRunTest, RunsInDosBoxWithTheBookAsDriveC) {
+  const DosCase& c = GetParam();
+  std::filesystem::create_directories(dir.path() / "sub");
+  for (const auto& [name, bytes] : c.files) dir.Write(name, bytes);
+  WriteBook({{"First", "The program"}, {"first.txt", c.fileName}});
+  Down();
+  Enter();
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  ASSERT_EQ(probe.runs.size(), 1u);
+  std::vector<std::string> argv{(dir.path() / "bin/dosbox").string()};
+  for (const std::string& a : DosBox(c.command)) argv.push_back(a);
+  EXPECT_EQ(probe.runs[0].argv, argv);
+  EXPECT_TRUE(probe.runs[0].outputKept) << "DOSBox's log stays off the terminal";
+  EXPECT_EQ(probe.swapsAtRun - swapsBefore, 1);
+  EXPECT_EQ(probe.screenAtRun, std::string(24, '\n'));
+  EXPECT_EQ(TonesFrom(probe.tones, probe.tonesAtRun), Sweep(false));
+  EXPECT_EQ(RowText(11, 35, 45), "The program");
+  EXPECT_EQ(AttrAt(34, 11), kBar);
+  EXPECT_FALSE(probe.Showed("CANNOT READ FILE"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, DosRunTest,
+    ::testing::Values(
+        DosCase{"ExeWithTheDosSignature", "game.exe", {{"game.exe", kDosExe}}, "GAME.EXE"},
+        DosCase{"ComOfDosCode", "Tool.Com", {{"tool.com", kDosCom}}, "TOOL.COM"},
+        DosCase{"EmptyCom", "NOTHING.COM", {{"nothing.com", ""}}, "NOTHING.COM"},
+        DosCase{"ComInASubdirectory", "SUB\\T-1.COM", {{"sub/t-1.com", kDosCom}}, "SUB\\T-1.COM"},
+        DosCase{
+            "BatchWithoutCommandCom", "RUN.BAT", {{"run.bat", "@echo off\r\n"}}, "CALL RUN.BAT"},
+        DosCase{
+            "BatchSpeltOtherwiseOnTheDisk", "setup.bat", {{"SeTuP.bAt", ""}}, "CALL SETUP.BAT"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(DosProgramTest, LinuxProgramsAndCommandComKeepRunningAsThey) {
+  dir.Write("tool.com", kElf);
+  dir.Write("run.bat", "");
+  Executable("bin/command.com");
+  WriteBook({{"Linux", "Batch"}, {"tool.com", "RUN.BAT"}});
+  Enter();
+  Down();
+  Enter();
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  ASSERT_EQ(probe.runs.size(), 2u);
+  EXPECT_EQ(probe.runs[0].argv, std::vector<std::string>{"tool.com"});
+  EXPECT_EQ(probe.runs[1].argv,
+            (std::vector<std::string>{(dir.path() / "bin/command.com").string(), "/crun.bat"}));
+}
+
+struct DosRefusalCase {
+  const char* label;
+  std::string fileName;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::function<void()> setting;
+  std::string dosboxLog;
+  std::size_t runs;
+};
+void PrintTo(const DosRefusalCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class DosRefusalTest : public DosProgramTest,
+                       public ::testing::WithParamInterface<DosRefusalCase> {};
+
+TEST_P(DosRefusalTest, ShowsTheReadErrorBox) {
+  const DosRefusalCase& c = GetParam();
+  std::filesystem::create_directories(dir.path() / "bin");
+  for (const auto& [name, bytes] : c.files) dir.Write(name, bytes);
+  if (c.setting) c.setting();
+  probe.runOutput = c.dosboxLog;
+  WriteBook({{"The program"}, {c.fileName}});
+  Enter();
+  Esc();
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  EXPECT_EQ(probe.runs.size(), c.runs);
+  EXPECT_TRUE(probe.Showed("CANNOT READ FILE: " + c.fileName + " "));
+  EXPECT_EQ(RowText(10, 35, 45), "The program");
+}
+
+void NoDosBoxOnPath() {
+  setenv("PATH", "/nonexistent", 1);
+}
+void NoDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, DosRefusalTest,
+    ::testing::Values(
+        DosRefusalCase{"NoDosBox", "game.com", {{"game.com", kDosCom}}, NoDosBoxOnPath, "", 0},
+        DosRefusalCase{"NoDisplay", "game.com", {{"game.com", kDosCom}}, NoDisplay, "", 0},
+        DosRefusalCase{"DosBoxCannotOpenItsWindow",
+                       "game.com",
+                       {{"game.com", kDosCom}},
+                       nullptr,
+                       "DOSBox version 0.74-3\n---\nExit to error: Can't init SDL\n",
+                       1},
+        DosRefusalCase{"OnlyAlongPath", "game.exe", {{"bin/game.exe", kDosExe}}, nullptr, "", 0},
+        DosRefusalCase{"BatchNotThere", "gone.bat", {}, nullptr, "", 0},
+        DosRefusalCase{"NotAShortName", "my game.com", {{"my game.com", kDosCom}}, nullptr, "", 0},
+        DosRefusalCase{"TwoDots", "a.b.com", {{"a.b.com", kDosCom}}, nullptr, "", 0},
+        DosRefusalCase{"ACommandCharacter", "go%1.bat", {{"go%1.bat", ""}}, nullptr, "", 0},
+        DosRefusalCase{"DosBoxOnlyInTheBook",
+                       "game.com",
+                       {{"game.com", kDosCom}, {"dosbox", "#!/bin/sh\n"}},
+                       [] {
+                         std::filesystem::permissions("dosbox", std::filesystem::perms::owner_all);
+                         setenv("PATH", ":/nonexistent:", 1);  // empty parts are not "."
+                       },
+                       "",
+                       0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // ---------------------------------------------------------------- the configuration as an entry
 
 TEST_F(MainMenuTest, AConfigurationEntryBringsTheMenuStraightBack) {
@@ -716,9 +911,9 @@ TEST_F(MainMenuTest, AConfigurationEntryEndsTheProgramWhenTheFileHasGone) {
   probe.afterPoll = [&] {
     if (probe.now >= enterAt) std::filesystem::remove(dir.path() / "bbok.cfg");
   };
-  EXPECT_EQ(RunProgramEntry(), 0);
+  EXPECT_EQ(RunProgramEntry(), 1);
   // Centred in the box since the book centres its entries.
-  EXPECT_TRUE(probe.Showed("Cannot find BOOK.CFG, an essential file."));
+  EXPECT_TRUE(probe.Showed("Cannot find BBOK.CFG, an essential file."));
   EXPECT_TRUE(probe.Showed("   Press any key to return to DOS...    "));
   EXPECT_EQ(probe.tones.size(), 60u + 1u);  // no sweep on the way out
   ExpectBlankShutdownScreen();

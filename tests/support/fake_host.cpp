@@ -201,8 +201,9 @@ bool FakeHost::PrinterEnd(std::string& reason) {
   return true;
 }
 
-int FakeHost::RunProgram(const std::string& path, const std::string& tail) {
-  runs.push_back({path, tail});
+int FakeHost::RunProgram(const std::vector<std::string>& argv, std::string* output) {
+  runs.push_back({argv, output != nullptr});
+  if (output != nullptr) *output = runOutput;
   return runResult;
 }
 

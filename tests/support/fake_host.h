@@ -28,8 +28,8 @@ struct ToneRecord {
 };
 
 struct RunRecord {
-  std::string path;
-  std::string tail;
+  std::vector<std::string> argv;
+  bool outputKept = false;
 };
 
 class FakeHost : public platform::Host {
@@ -56,6 +56,7 @@ class FakeHost : public platform::Host {
   // --- settings ---
   bool driverPresent = false;
   int runResult = 0;
+  std::string runOutput;  // what a run whose output is kept wrote
   bool printerOpens = true;
   long printerAcceptsBytes = -1;  // refuse data after this many bytes; -1 never
   bool printerJobFails = false;
@@ -88,7 +89,7 @@ class FakeHost : public platform::Host {
   bool PrinterBegin() override;
   bool PrinterWrite(std::string_view bytes) override;
   bool PrinterEnd(std::string& reason) override;
-  int RunProgram(const std::string& path, const std::string& tail) override;
+  int RunProgram(const std::vector<std::string>& argv, std::string* output) override;
   [[noreturn]] void Exit(int code) override;
 
  private:

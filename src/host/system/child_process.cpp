@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -45,6 +46,20 @@ int SetUpAttributes(posix_spawnattr_t& attributes) {
   if (rc == 0)
     rc = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   return rc;
+}
+
+// The start of what the child wrote to the file in memory.
+void ReadBack(int fd, std::string& output) {
+  output.resize(kKeptOutputBytes);
+  std::size_t got = 0;
+  while (got < output.size()) {
+    const ssize_t n =
+        ::pread(fd, output.data() + got, output.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  output.resize(got);
 }
 
 }  // namespace
@@ -102,14 +117,19 @@ int WaitForChild(pid_t pid, const ChildSignals& signals, int graceMs) {
   }
 }
 
-int RunChildProgram(const std::string& path, const std::string& tail, const ChildSignals& signals) {
-  std::vector<std::string> argv{path};
-  if (!tail.empty()) argv.push_back(tail);
+int RunChildProgram(const std::vector<std::string>& argv, std::string* output,
+                    const ChildSignals& signals) {
+  const int log = output != nullptr ? ::memfd_create("folio-output", MFD_CLOEXEC) : -1;
+  if (output != nullptr) output->clear();
   if (signals.toChild != nullptr) signals.toChild();
   pid_t pid = 0;
-  const int rc = StartChild(argv, false, ChildStreams{}, pid);
+  const int rc = StartChild(argv, false, ChildStreams{-1, log, log}, pid);
   if (rc == 0) WaitForChild(pid, signals);
   if (signals.fromChild != nullptr) signals.fromChild();
+  if (log >= 0) {
+    ReadBack(log, *output);
+    ::close(log);
+  }
   return rc;
 }
 

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,15 @@ constexpr int kChildGraceMs = 2000;
 // which then has `graceMs` to end before it is killed.
 int WaitForChild(pid_t pid, const ChildSignals& signals, int graceMs = kChildGraceMs);
 
-// Runs a program file with the terminal as it is (the caller has handed it
-// over): argv {path, tail}, the tail left out when empty. Returns 0 when the
-// program was started, else the error number.
-int RunChildProgram(const std::string& path, const std::string& tail, const ChildSignals& signals);
+// The most of a program's output that RunChildProgram keeps.
+constexpr std::size_t kKeptOutputBytes = 64 * 1024;
+
+// Runs the program file argv[0] with the terminal as it is (the caller has
+// handed it over), the dispositions of `signals` around it. With `output`,
+// the child's standard output and error go to a file in memory whose first
+// kKeptOutputBytes end up in `output`. Returns 0 when the program was
+// started, else the error number.
+int RunChildProgram(const std::vector<std::string>& argv, std::string* output,
+                    const ChildSignals& signals);
 
 }  // namespace host
