@@ -161,6 +161,29 @@ void ReadMenuKey(Layout layout) {
   if (LastKey == 0) LastKey = ScanToKey(platform::ReadKey());
 }
 
+// The entry whose bar covers the screen cell (column, row), or 0.
+int EntryAt(Layout layout, int column, int row) {
+  const int rows = RowsPerColumn(layout);
+  const int columns = layout == Layout::TwoColumns ? 2 : layout == Layout::ThreeColumns ? 3 : 1;
+  const int w = TextList.width;
+  if (rows <= 0 || row <= TextList.boxTop || row > TextList.boxTop + rows) return 0;
+  for (int k = 0; k < columns; ++k) {
+    const int barLeft = TextList.boxLeft + 1 + k * (w + 3);
+    if (column < barLeft || column > barLeft + w + 1) continue;
+    const int i = k * rows + row - TextList.boxTop;
+    return i <= TextList.count ? i : 0;
+  }
+  return 0;
+}
+
+// A left click on an entry chooses that entry; elsewhere it chooses the one
+// under the bar, as Enter does.
+void ChooseClickedEntry(Layout layout) {
+  int column = 0, row = 0;
+  if (!platform::PointerPressCell(column, row)) return;
+  if (const int i = EntryAt(layout, column, row)) TextList.selection = static_cast<std::int16_t>(i);
+}
+
 bool IsMove(std::uint8_t key) {
   return key >= KeyPointerRight && key <= KeyPointerUp;
 }
@@ -172,6 +195,7 @@ void RunMenu(Layout layout, std::int16_t left, std::int16_t top) {
   do {
     ReadMenuKey(layout);
     MoveBar(layout);
+    if (LastKey == KeyPointerSelect) ChooseClickedEntry(layout);
     if (LastKey == KeyPointerSelect) LastKey = 13;
     if (LastKey == KeyPointerCancel) LastKey = 27;
   } while (IsMove(LastKey));

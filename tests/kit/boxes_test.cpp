@@ -204,6 +204,7 @@ using dialog_test::Key;
 using dialog_test::Keys;
 using dialog_test::LeftButton;
 using dialog_test::Move;
+using dialog_test::Paste;
 using dialog_test::RightButton;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -335,6 +336,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {Keys("a"), Move(16, 0), Move(0, -16), Move(-16, 16), Keys("b"), Key(13)},
                  "ab",
                  13},
+        // A paste goes in whole, as typed characters, up to the maximum.
+        EditCase{"PasteWhole", {Keys("a"), Paste("Kiln"), Key(13)}, "aKiln", 13},
+        EditCase{"PasteTakesWhatTypingTakes", {Paste("K\xc3\xb6ln"), Key(13)}, "Kln", 13},
+        EditCase{"PasteCutAtTheMaximum", {Paste("abcdefgh"), Key(13)}, "abcde", 13},
+        EditCase{"PasteAfterTypingCut", {Keys("xyz"), Paste("abc"), Key(13)}, "xyzab", 13},
+        EditCase{"PasteLineEndsAsOneBlank", {Paste("ab\r\ncd\n"), Key(13)}, "ab cd", 13},
+        EditCase{"PasteOfKeysIsItsText", {Paste("\x1b[Aq\r"), Key(13)}, "[Aq", 13},
+        EditCase{"PasteTwiceAddsUp", {Paste("ab"), Paste("cd"), Key(13)}, "abcd", 13},
+        EditCase{"PasteOfUntypableIsDropped", {Paste("\xe2\x82\xac"), Keys("x"), Key(13)}, "x", 13},
         // The arrow's scan code 75 is 'K': it must not be typed.
         EditCase{"ArrowAddsNothing",
                  {Keys("a"), Extended(dialog_test::kLeft), Keys("b"), Key(13)},

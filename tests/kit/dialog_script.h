@@ -15,11 +15,11 @@ namespace dialog_test {
 // One thing the user does; each step is due kGap ms after the one before, so
 // every read, and the click that may follow it, is over before the next step.
 struct Step {
-  enum class Kind { Keys, Extended, Move, Buttons };
+  enum class Kind { Keys, Extended, Move, Buttons, Click, Paste };
   Kind kind;
-  std::string keys;  // Keys: each byte is its own step
-  int a = 0;         // Extended: scan code; Move: dx; Buttons: left
-  int b = 0;         // Move: dy; Buttons: right
+  std::string keys;  // Keys: each byte is its own step; Paste: UTF-8 text
+  int a = 0;         // Extended: scan code; Move: dx; Buttons: left; Click: column
+  int b = 0;         // Move: dy; Buttons: right; Click: row
 };
 
 inline Step Keys(std::string keys) {
@@ -40,13 +40,36 @@ inline Step LeftButton() {
 inline Step RightButton() {
   return {Step::Kind::Buttons, "", 0, 1};
 }
+// A bracketed paste of this UTF-8 text, at one moment.
+inline Step Paste(std::string text) {
+  return {Step::Kind::Paste, std::move(text)};
+}
+// The left button pressed on a screen cell (1-based).
+inline Step Click(int column, int row) {
+  return {Step::Kind::Click, "", column, row};
+}
 
 constexpr std::uint64_t kGap = 100;
 constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kF1 = 59;
 
+// UTF-8 as code points (the test texts are valid).
+inline std::u32string Utf32(const std::string& text) {
+  std::u32string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t c = n == 1 ? b : b & (0x3F >> (n - 1));
+    for (int k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    out.push_back(c);
+    i += static_cast<std::size_t>(n);
+  }
+  return out;
+}
+
 inline bool UsesPointer(const std::vector<Step>& steps) {
   for (const Step& s : steps)
-    if (s.kind == Step::Kind::Move || s.kind == Step::Kind::Buttons) return true;
+    if (s.kind == Step::Kind::Move || s.kind == Step::Kind::Buttons || s.kind == Step::Kind::Click)
+      return true;
   return false;
 }
 
@@ -69,6 +92,13 @@ inline void Schedule(support::FakeHost& host, const std::vector<Step>& steps) {
       case Step::Kind::Buttons:
         host.PointerButtons(t += kGap, s.a != 0, s.b != 0);
         host.PointerButtons(t + 5, false, false);
+        break;
+      case Step::Kind::Paste:
+        host.Paste(t += kGap, Utf32(s.keys));
+        break;
+      case Step::Kind::Click:
+        host.PointerButtons(t += kGap, true, false, s.a, s.b);
+        host.PointerButtons(t + 5, false, false, s.a, s.b);
         break;
     }
   }

@@ -18,6 +18,7 @@
 
 namespace {
 
+using dialog_test::Click;
 using dialog_test::Extended;
 using dialog_test::kBarAttr;
 using dialog_test::kBoxAttr;
@@ -163,6 +164,16 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"OnePointerDiagonalIsDown", Layout::One, 5, 1, {Move(16, 16), kEnter}, 2, 13, 2},
         MenuCase{"OneLeftButtonIsEnter", Layout::One, 5, 3, {LeftButton()}, 3, 13, 1},
         MenuCase{"OneRightButtonIsEsc", Layout::One, 5, 3, {RightButton()}, 3, 27, 1},
+        // A click on an entry's bar chooses it; anywhere else it is Enter. The
+        // box stands at (5, 3) with entries three wide: bars from column 6 to 10.
+        MenuCase{"OneClickOnTheFourthEntry", Layout::One, 5, 1, {Click(8, 7)}, 4, 13, 1},
+        MenuCase{"OneClickOnABarsLastCell", Layout::One, 5, 1, {Click(10, 4)}, 1, 13, 1},
+        MenuCase{"OneClickOnTheFrameIsEnter", Layout::One, 5, 2, {Click(5, 7)}, 2, 13, 1},
+        MenuCase{"OneClickBesideIsEnter", Layout::One, 5, 2, {Click(11, 7)}, 2, 13, 1},
+        MenuCase{"OneClickBelowIsEnter", Layout::One, 5, 2, {Click(8, 9)}, 2, 13, 1},
+        MenuCase{"TwoClickInTheSecondColumn", Layout::Two, 20, 1, {Click(12, 5)}, 12, 13, 1},
+        MenuCase{"TwoClickOnTheDividerIsEnter", Layout::Two, 20, 3, {Click(11, 5)}, 3, 13, 1},
+        MenuCase{"ThreeClickOnAFiller", Layout::Three, 28, 1, {Click(22, 13)}, 30, 13, 1},
         MenuCase{"OneEsc", Layout::One, 5, 4, {Key(27)}, 4, 27, 1},
         MenuCase{"OneLetterUpperCased", Layout::One, 5, 4, {Key('q')}, 4, 81, 1},
         MenuCase{"OneF1", Layout::One, 5, 4, {Extended(dialog_test::kF1)}, 4, 59, 1},

@@ -219,17 +219,15 @@ TEST_P(WheelInTheViewer, MovesAsThreeArrowKeys) {
 
 INSTANTIATE_TEST_SUITE_P(
     Notches, WheelInTheViewer,
-    ::testing::Values(WheelCase{"OneDown", {}, {1}, 27, 400},
-                      WheelCase{"ThreeDownTogether", {}, {3}, 33, 400},
-                      WheelCase{"ThreeDownApart", {}, {1, 1, 1}, 33, 400},
-                      WheelCase{"UpAtTheTopMovesNothing", {}, {-2}, 24, 400},
-                      // 369 + 7 lines passes slot 375: the window slides, then 5 more.
-                      WheelCase{"DownPastSlot375", Repeat(Ext(kPageDown), 15), {1, 1, 1, 1}, 81,
-                                700},
-                      // 92 - 68 lines reaches slot 24: the window slides back, then 28 more.
-                      WheelCase{"UpIntoTheWindowBefore", Repeat(Ext(kPageDown), 16),
-                                {-8, -8, -8, -8}, 296, 400},
-                      WheelCase{"DownAtTheEnd", {Ext(kEnd)}, {2}, 200, 2200}),
+    ::testing::Values(
+        WheelCase{"OneDown", {}, {1}, 27, 400}, WheelCase{"ThreeDownTogether", {}, {3}, 33, 400},
+        WheelCase{"ThreeDownApart", {}, {1, 1, 1}, 33, 400},
+        WheelCase{"UpAtTheTopMovesNothing", {}, {-2}, 24, 400},
+        // 369 + 7 lines passes slot 375: the window slides, then 5 more.
+        WheelCase{"DownPastSlot375", Repeat(Ext(kPageDown), 15), {1, 1, 1, 1}, 81, 700},
+        // 92 - 68 lines reaches slot 24: the window slides back, then 28 more.
+        WheelCase{"UpIntoTheWindowBefore", Repeat(Ext(kPageDown), 16), {-8, -8, -8, -8}, 296, 400},
+        WheelCase{"DownAtTheEnd", {Ext(kEnd)}, {2}, 200, 2200}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewerTest, EndWalksToTheLastLineThroughTheShifts) {
