@@ -1,8 +1,10 @@
 #!/bin/bash
 # Idle cost: folio waiting at the main menu of the sample book, in tmux with
-# the mouse on, for 5 seconds, and then in the viewer on the book's first
-# chapter for 5 seconds more. Prints the share of one CPU it used in each
-# (user + system time from /proc/PID/stat); the aim is under 1%.
+# the mouse on; then in the viewer on the book's first chapter, in the search
+# box and on the help page. For each, over 10 seconds: the share of one CPU
+# it used (user + system time from /proc/PID/stat, and the scheduler's finer
+# count) and its wake-ups, the context switches of all its threads
+# (/proc/PID/task/*/status); the aim is no wake-up at all.
 #   bench/idle.sh [PATH-TO-FOLIO]   (default: build/folio)
 root=$(cd "$(dirname "$0")/.." && pwd)
 folio=${1:-$root/build/folio}
@@ -21,23 +23,32 @@ sleep 1  # let the opening sweep end
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # Time on a CPU in nanoseconds, finer than the clock ticks of stat.
 cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat" 2>/dev/null || echo 0; }
+# Context switches of every thread, voluntary and not.
+switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null |
+    awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { n += $2 } END { print n + 0 }'
+}
 hz=$(getconf CLK_TCK)
-seconds=5
+seconds=${FOLIO_IDLE_SECONDS:-10}
 
-# Prints the share of one CPU that folio used over `seconds`, named $1.
+# Prints the share of one CPU that folio used over `seconds`, and its
+# wake-ups, named $1.
 measure_idle() {
-  local where=$1 before before_ns start after after_ns end
+  local where=$1 before before_ns before_sw start after after_ns after_sw end
   before=$(ticks "$pid")
   before_ns=$(cpu_ns "$pid")
+  before_sw=$(switches "$pid")
   start=$(date +%s.%N)
   sleep "$seconds"
   after=$(ticks "$pid")
   after_ns=$(cpu_ns "$pid")
+  after_sw=$(switches "$pid")
   end=$(date +%s.%N)
   awk -v where="$where" -v t=$((after - before)) -v ns=$((after_ns - before_ns)) -v hz="$hz" \
-    -v s="$start" -v e="$end" 'BEGIN {
+    -v sw=$((after_sw - before_sw)) -v s="$start" -v e="$end" 'BEGIN {
     cpu = t / hz; wall = e - s
-    printf "idle %s: %.3f s of CPU over %.2f s = %.2f%% of one CPU\n", where, cpu, wall, 100 * cpu / wall
+    printf "idle %s: %.3f s of CPU over %.2f s = %.2f%% of one CPU, %d wake-ups (%.1f a second)\n",
+      where, cpu, wall, 100 * cpu / wall, sw, sw / wall
     if (ns > 0) printf "  (scheduler count: %.1f ms on a CPU = %.3f%%)\n", ns / 1e6, 100 * ns / 1e9 / wall
   }'
 }
@@ -45,11 +56,23 @@ measure_idle() {
 measure_idle "at the main menu"
 
 # The first entry opened in the viewer, the status line shown and the
-# opening cues over; then the same measure with the viewer waiting for a key.
+# opening cues over; then the same measure with the viewer waiting for a key,
+# with the search box open, and on the help page.
 e2e_keys Enter
 e2e_wait_for "[Esc] to Quit." 10
 sleep 1
 measure_idle "in the viewer"
+e2e_keys s
+e2e_wait_for "What are you looking for?" 10
+sleep 1
+measure_idle "in the search box"
+e2e_keys Escape
+e2e_wait_gone "What are you looking for?" 10
+e2e_keys_until "HELP SCREEN" F1
+sleep 1
+measure_idle "on the help page"
+e2e_keys x
+e2e_wait_for "[Esc] to Quit." 10
 e2e_keys Escape
 e2e_wait_for "QUIT" 10
 e2e_keys Escape
