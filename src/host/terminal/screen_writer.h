@@ -54,7 +54,8 @@ class ScreenWriter {
   std::string clear_, el_, ind_, ri_, indn_, rin_, csr_, cup_, civis_, cnorm_, rev_;
   bool lastCellWraps_;              // writing the terminal's last cell would scroll it
   std::vector<std::string> moves_;  // the cursor addressing of each cell of the viewport, as made
-  std::array<std::string, platform::kScreenRows> scrollsUp_, scrollsDown_;  // by so many lines, as made
+  std::array<std::string, platform::kScreenRows> scrollsUp_,
+      scrollsDown_;                       // by so many lines, as made
   std::string pageRegion_, wholeRegion_;  // the scroll region over the page rows in sight, and all
 
   Viewport view_;
