@@ -65,7 +65,9 @@ int Number(const char* name) {
 // The standard key capabilities come first, then every extended one ("kUP5"
 // is Ctrl-Up); where two share a string the first is kept when matching. The
 // mouse's report is read apart.
-std::vector<KeyString> Keys() {
+}  // namespace
+
+std::vector<KeyString> DescriptionKeys() {
   std::vector<KeyString> keys;
   const TERMTYPE& type = cur_term->type;
   const int standard = type.num_Strings - type.ext_Strings;
@@ -86,6 +88,8 @@ std::vector<KeyString> Keys() {
   }
   return keys;
 }
+
+namespace {
 
 std::string ShownName(std::string_view name) {
   std::string shown(name);
@@ -126,13 +130,40 @@ std::string WithoutPadding(std::string_view text) {
   return out;
 }
 
+namespace {
+
+void AppendNumber(int n, std::string& out) {
+  char digits[12];
+  int k = 0;
+  unsigned v = n < 0 ? 0u : static_cast<unsigned>(n);
+  do {
+    digits[k++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0 && k < 11);
+  while (k > 0) out.push_back(digits[--k]);
+}
+
+}  // namespace
+
+// The one form nearly every terminal has for cursor addressing and the
+// scroll region ("CSI row ; column H", "CSI top ; bottom r") is filled in
+// here; tiparm fills in the rest.
 std::string Expand(const std::string& pattern, int a, int b) {
   if (pattern.empty()) return {};
+  if (pattern.size() == 16 && pattern.starts_with("\x1b[%i%p1%d;%p2%d") &&
+      (pattern.back() == 'H' || pattern.back() == 'r')) {
+    std::string out = "\x1b[";
+    AppendNumber(a + 1, out);
+    out.push_back(';');
+    AppendNumber(b + 1, out);
+    out.push_back(pattern.back());
+    return out;
+  }
   const char* text = tiparm(pattern.c_str(), a, b);
   return text != nullptr ? WithoutPadding(text) : std::string();
 }
 
-bool ReadDescription(const char* term, int fd, Description& d, std::string& error) {
+bool ReadDescription(const char* term, int fd, Description& d, std::string& error, bool withKeys) {
   d = Description{};
   d.name = ShownName(term);
   int found = 0;
@@ -147,7 +178,7 @@ bool ReadDescription(const char* term, int fd, Description& d, std::string& erro
   d.am = Flag("am");
   d.xenl = Flag("xenl");
   d.bce = Flag("bce");
-  d.keys = Keys();
+  if (withKeys) d.keys = DescriptionKeys();
   if (d.cup.empty()) {
     error = "the terminal \"" + d.name +
             "\" cannot move the cursor; folio needs a full-screen terminal";

@@ -40,8 +40,11 @@ struct Description {
 
 // Reads the description of `term` (TERM) for the terminal on `fd`. False,
 // with a message for the user, when there is none or it cannot address the
-// cursor.
-bool ReadDescription(const char* term, int fd, Description& d, std::string& error);
+// cursor. Without `withKeys` the key strings wait for DescriptionKeys.
+bool ReadDescription(const char* term, int fd, Description& d, std::string& error,
+                     bool withKeys = true);
+// The key strings of the description read last.
+std::vector<KeyString> DescriptionKeys();
 
 // A parametrised string with its parameters filled in and padding removed;
 // empty when the template is.

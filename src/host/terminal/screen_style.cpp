@@ -66,47 +66,64 @@ CellStyle StyleFor(std::uint8_t attribute, ColorDepth depth) {
 
 Looks::Looks(const Description& d, ColorDepth depth)
     : depth_(depth),
+      setaf_(d.setaf),
+      setab_(d.setab),
       reset_(d.sgr0),
       bold_(d.bold),
       blink_(d.blink),
       reverse_(d.rev),
       underline_(d.smul) {
-  const int colours = depth == ColorDepth::Sixteen ? 16 : depth == ColorDepth::Eight ? 8 : 0;
-  for (int n = 0; n < colours; ++n) fore_[n] = Expand(d.setaf, n);
-  for (int n = 0; n < colours && n < 8; ++n) back_[n] = Expand(d.setab, n);
+  // The colours' form is judged on a dark and a bright one of each kind.
   std::string p;
   merged_ = SgrParameters(reset_, p, true);
   for (const std::string* s : {&bold_, &blink_, &reverse_, &underline_}) {
     merged_ = merged_ && (s->empty() || SgrParameters(*s, p, false));
   }
-  for (int n = 0; n < colours; ++n) merged_ = merged_ && SgrParameters(fore_[n], p, false);
-  for (int n = 0; n < colours && n < 8; ++n) merged_ = merged_ && SgrParameters(back_[n], p, false);
-  if (merged_) {
-    reset_ = "\x1b[m";
-    for (int n = 0; n < colours; ++n) SgrParameters(fore_[n], foreParams_[n], false);
-    for (int n = 0; n < colours && n < 8; ++n) SgrParameters(back_[n], backParams_[n], false);
+  if (depth != ColorDepth::None) {
+    for (int n : {1, depth == ColorDepth::Sixteen ? 9 : 7}) {
+      merged_ = merged_ && SgrParameters(Expand(setaf_, n), p, false);
+    }
+    merged_ = merged_ && SgrParameters(Expand(setab_, 1), p, false);
   }
+  if (merged_) reset_ = "\x1b[m";
   for (int a = 0; a < 256; ++a) {
     styles_[a] = StyleFor(static_cast<std::uint8_t>(a), depth);
     const bool plainBlank = (styles_[a].styles & (kStyleReverse | kStyleUnderline)) == 0;
     erasable_[a] = plainBlank && (depth == ColorDepth::None || d.bce);
   }
-  for (int a = 0; a < 256; ++a) full_[a] = Full(a);
+}
+
+const std::string& Looks::Fore(int n) const {
+  std::string& made = fore_[static_cast<std::size_t>(n)];
+  if (made.empty()) {
+    made = Expand(setaf_, n);
+    if (merged_) SgrParameters(std::string(made), made, false);
+  }
+  return made;
+}
+
+const std::string& Looks::Back(int n) const {
+  std::string& made = back_[static_cast<std::size_t>(n)];
+  if (made.empty()) {
+    made = Expand(setab_, n);
+    if (merged_) SgrParameters(std::string(made), made, false);
+  }
+  return made;
 }
 
 std::string Looks::Full(int attribute) const {
   const CellStyle& s = styles_[attribute];
-  std::string pieces[6];
+  std::string pieces[4];
   int n = 0;
   if (s.styles & kStyleBold) pieces[n++] = bold_;
   if (s.styles & kStyleBlink) pieces[n++] = blink_;
   if (s.styles & kStyleReverse) pieces[n++] = reverse_;
   if (s.styles & kStyleUnderline) pieces[n++] = underline_;
-  if (s.fg >= 0) pieces[n++] = fore_[s.fg];
-  if (s.bg >= 0) pieces[n++] = back_[s.bg];
   if (!merged_) {
     std::string out = reset_;
     for (int i = 0; i < n; ++i) out += pieces[i];
+    if (s.fg >= 0) out += Fore(s.fg);
+    if (s.bg >= 0) out += Back(s.bg);
     return out;
   }
   std::string out = "\x1b[0", params;
@@ -115,13 +132,17 @@ std::string Looks::Full(int attribute) const {
     out += ';';
     out += params;
   }
+  if (s.fg >= 0) out += ";" + Fore(s.fg);
+  if (s.bg >= 0) out += ";" + Back(s.bg);
   return out + "m";
 }
 
 void Looks::Change(int from, int to, std::string& out) const {
   if (from == to) return;
   if (from < 0 || styles_[from].styles != styles_[to].styles) {
-    out += full_[to];
+    std::string& full = full_[to];
+    if (full.empty()) full = Full(to);
+    out += full;
     return;
   }
   const CellStyle& a = styles_[from];
@@ -129,14 +150,14 @@ void Looks::Change(int from, int to, std::string& out) const {
   const bool fg = a.fg != b.fg, bg = a.bg != b.bg;
   if (!fg && !bg) return;
   if (!merged_) {
-    if (fg) out += fore_[b.fg];
-    if (bg) out += back_[b.bg];
+    if (fg) out += Fore(b.fg);
+    if (bg) out += Back(b.bg);
     return;
   }
   out += "\x1b[";
-  if (fg) out += foreParams_[b.fg];
+  if (fg) out += Fore(b.fg);
   if (fg && bg) out += ';';
-  if (bg) out += backParams_[b.bg];
+  if (bg) out += Back(b.bg);
   out += 'm';
 }
 

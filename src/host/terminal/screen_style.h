@@ -55,15 +55,18 @@ class Looks {
 
  private:
   std::string Full(int attribute) const;
+  const std::string& Fore(int n) const;
+  const std::string& Back(int n) const;
 
   ColorDepth depth_ = ColorDepth::None;
   std::array<CellStyle, 256> styles_{};
-  std::array<std::string, 256> full_;
+  mutable std::array<std::string, 256> full_;  // each made when first used
   std::array<bool, 256> erasable_{};
-  std::array<std::string, 16> fore_;
-  std::array<std::string, 8> back_;
-  std::array<std::string, 16> foreParams_;  // where merged: what goes between CSI and m
-  std::array<std::string, 8> backParams_;
+  // The colours, each made when first used; where merged, only what goes
+  // between CSI and m.
+  mutable std::array<std::string, 16> fore_;
+  mutable std::array<std::string, 8> back_;
+  std::string setaf_, setab_;
   std::string reset_, bold_, blink_, reverse_, underline_;
   bool merged_ = false;  // every piece is CSI params m
 };

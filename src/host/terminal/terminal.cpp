@@ -49,7 +49,8 @@ bool Terminal::Open(std::string& error) {
     error = "TERM is not set; folio needs a full-screen terminal";
     return false;
   }
-  if (!ReadDescription(term, outFd_, description_, error)) return false;
+  // The key strings are gathered when the terminal first sends something.
+  if (!ReadDescription(term, outFd_, description_, error, false)) return false;
   ::tcgetattr(inFd_, &shellModes_);
   programModes_ = ProgramModes(shellModes_);
   shellFlags_ = ::fcntl(outFd_, F_GETFL);
@@ -167,7 +168,7 @@ void Terminal::Flush() {
 }
 
 KeyReader& Terminal::Reader() {
-  if (!reader_) reader_.emplace(description_.keys, utf8_, mouse_);
+  if (!reader_) reader_.emplace(DescriptionKeys(), utf8_, mouse_);
   return *reader_;
 }
 
@@ -206,7 +207,6 @@ void Terminal::Deliver(const TerminalEvent& event, platform::Input& input) {
 // decided on what came.
 bool Terminal::Read(platform::Input& input) {
   moreWaiting_ = false;
-  KeyReader& reader = Reader();
   std::size_t taken = 0;
   char buffer[4096];
   bool fresh = false;
@@ -221,12 +221,14 @@ bool Terminal::Read(platform::Input& input) {
       lost_ = true;
       break;
     }
-    reader.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    Reader().Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     taken += static_cast<std::size_t>(n);
     fresh = true;
     if (static_cast<std::size_t>(n) < sizeof buffer) break;
   }
   moreWaiting_ = taken >= kReadBudget;
+  if (!reader_) return false;
+  KeyReader& reader = *reader_;
   const std::int64_t now = MonotonicMs();
   if (fresh) heldDeadline_ = -1;
   const bool expired = heldDeadline_ >= 0 && now >= heldDeadline_;
