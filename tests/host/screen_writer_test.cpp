@@ -230,6 +230,11 @@ class ModelTerminal {
       Index();
       return i + 1;
     }
+    if (byte == '\r') {
+      pending_ = false;
+      column_ = 0;
+      return i + 1;
+    }
     if (byte == 0x1b && i + 1 < s.size() && s[i + 1] == 'M') {
       pending_ = false;
       if (row_ == top_) {

@@ -60,8 +60,15 @@ void ScreenWriter::Forget() {
   look_ = atRow_ = atColumn_ = cursorVisible_ = -1;
 }
 
+// On the row it stands on, the cursor goes to the terminal's first column
+// with a carriage return.
 void ScreenWriter::MoveTo(int row, int column, std::string& out) {
   if (row == atRow_ && column == atColumn_) return;
+  if (row == atRow_ && atColumn_ >= 0 && column == 0) {
+    out += '\r';
+    atColumn_ = 0;
+    return;
+  }
   const int r = row - view_.top, c = column - view_.left;
   if (r >= 0 && r < view_.rows && c >= 0 && c < view_.columns) {
     std::string& move = moves_[static_cast<std::size_t>(r * kScreenColumns + c)];
