@@ -32,6 +32,7 @@ struct TextFile {
 
 // I/O error codes, as the old system numbered them.
 constexpr int kIoFileNotFound = 2;
+constexpr int kIoTooManyFiles = 4;
 constexpr int kIoAccessDenied = 5;
 constexpr int kIoFileNotOpen = 103;
 
@@ -42,6 +43,10 @@ void AssignFile(TextFile& f, std::string_view name);
 // name that does not exist as written is matched case-blind.
 void ResetFile(TextFile& f);
 bool IsOpen(const TextFile& f);
+// Opens `copy` at its start on the very file that `f` has open, deleted or
+// renamed since, with a read position and buffer of its own: reading either
+// never moves the other. The outcome is in IoResult.
+void OpenCopy(const TextFile& f, TextFile& copy);
 // The last I/O error code, reset to 0.
 int IoResult();
 // Puts back a code taken by IoResult: for work on a file of one's own that
