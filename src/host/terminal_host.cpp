@@ -118,9 +118,12 @@ class TerminalHost final : public platform::Host {
   void ToneOff() override { speaker_->ToneOff(); }
   bool PointerDriverPresent() override { return input_.mouse; }
   void PointerService(std::uint16_t regs[4]) override;
-  bool PrinterBegin() override;
-  bool PrinterWrite(std::string_view bytes) override;
-  bool PrinterEnd(std::string& reason) override;
+  bool PrinterBegin(std::string& reason) override;
+  platform::PrinterStatus PrinterWrite(std::string_view& bytes, int waitMs,
+                                       std::string& reason) override;
+  platform::PrinterStatus PrinterEnd(int waitMs, std::string& reason) override;
+  void PrinterCancel() override { CancelSpoolJob(job_); }
+  std::uint64_t PrinterHeld() override { return HeldSpoolBytes(job_); }
   int RunProgram(const std::string& path, const std::string& tail) override;
   [[noreturn]] void Exit(int code) override;
 
@@ -283,6 +286,7 @@ void TerminalHost::MouseTracking(bool on) {
 }
 
 void TerminalHost::Restore() {
+  CancelSpoolJob(job_);  // a print that has not finished is never printed
   if (speaker_) {
     speaker_->ToneOff();
     speaker_->Close();
@@ -392,24 +396,20 @@ void TerminalHost::PointerService(std::uint16_t regs[4]) {
   PointerDriverCall(input_.pointer, regs);
 }
 
-bool TerminalHost::PrinterBegin() {
+bool TerminalHost::PrinterBegin(std::string& reason) {
   AttendToSignals();
-  if (job_.pid > 0) {
-    std::string ignored;
-    EndSpoolJob(job_, ignored);
-  }
-  return BeginSpoolJob(job_);
+  return BeginSpoolJob(job_, reason);
 }
 
-bool TerminalHost::PrinterWrite(std::string_view bytes) {
+platform::PrinterStatus TerminalHost::PrinterWrite(std::string_view& bytes, int waitMs,
+                                                   std::string& reason) {
   AttendToSignals();
-  return WriteSpoolJob(job_, bytes);
+  return WriteSpoolJob(job_, bytes, waitMs, reason);
 }
 
-bool TerminalHost::PrinterEnd(std::string& reason) {
-  const bool ok = EndSpoolJob(job_, reason);
+platform::PrinterStatus TerminalHost::PrinterEnd(int waitMs, std::string& reason) {
   AttendToSignals();
-  return ok;
+  return EndSpoolJob(job_, waitMs, reason);
 }
 
 int TerminalHost::RunProgram(const std::string& path, const std::string& tail) {

@@ -14,6 +14,7 @@ std::int16_t SelectedEntry = 0;
 std::uint16_t AutoScrollDelay = 0;
 std::int16_t searchShowFrom = 0;
 std::int16_t searchShowAfter = 0;
+FixedString<80> StatusNotice;
 
 void ResetShellState() {
   BookConfig = {};
@@ -28,6 +29,7 @@ void ResetShellState() {
   AutoScrollDelay = 0;
   searchShowFrom = 0;
   searchShowAfter = 0;
+  StatusNotice.clear();
 }
 
 }  // namespace shell

@@ -67,6 +67,9 @@ extern std::int16_t SelectedEntry;
 extern std::uint16_t AutoScrollDelay;
 extern std::int16_t searchShowFrom;
 extern std::int16_t searchShowAfter;
+// What row 25 says in place of the status line until the viewer's next key
+// (how a print ended); empty for nothing.
+extern FixedString<80> StatusNotice;
 
 // Tests: every shell variable back to zero, the chapter file closed.
 void ResetShellState();

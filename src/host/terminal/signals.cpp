@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/system/printer_spooler.h"
+
 namespace host {
 namespace {
 
@@ -58,8 +60,9 @@ void Wake() {
   errno = saved;
 }
 
-// Async-signal-safe: only write() and tcsetattr().
+// Async-signal-safe: only kill(), write() and tcsetattr().
 void EmergencyRestore() {
+  KillSpoolerNow();  // before our end closes its input, which would submit the job
   WriteAll(restoreBytes, restoreLength);
   if (haveRestoreModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &restoreModes);
 }
