@@ -2,7 +2,8 @@
 # Printing through the spooler: a stand-in lp first on PATH receives the
 # chapter's lines, each ended by CR LF and cut at 255 characters, as one raw
 # job, and row 25 says so; a missing lp and one that fails are reported and
-# the viewer goes on. A print that does not finish (Esc, or
+# the viewer goes on. An lp in the book's directory is never run, whatever
+# PATH says of the current directory. A print that does not finish (Esc, or
 # folio ended by a signal) never reaches the end of lp's input: a slow
 # stand-in lp, which notes that end when it sees it, is ended first.
 source "$(dirname "$0")/lib.sh"
@@ -90,6 +91,32 @@ e2e_keys x
 e2e_wait_gone "cannot start the print spooler"
 e2e_wait_for "First line"
 leave
+
+# The book's own lp: PATH's empty entries, "." and a trailing ':' all mean
+# the current directory, the book's; the lp found is the one in $bin, or
+# none at all.
+{
+  echo '#!/bin/sh'
+  printf 'echo ran > %q\n' "$E2E_WORK/book-lp-ran"
+  echo 'cat >/dev/null'
+} >"$book/lp"
+chmod +x "$book/lp"
+fake_lp "exit 0"
+for path in ":$bin:/usr/bin:/bin" ".:$bin:/usr/bin:/bin" "$E2E_WORK/nothing-here:"; do
+  print_chapter "$path"
+  case "$path" in
+    "$E2E_WORK"/*) e2e_until shown "could not be printed" true ;;
+    *) e2e_until shown "Printing done" true ;;
+  esac
+  [ -e "$E2E_WORK/book-lp-ran" ] && e2e_fail "PATH=$path ran the book's lp"
+  case "$path" in
+    "$E2E_WORK"/*) e2e_screen | grep -qF "cannot start the print spooler (lp)" || e2e_fail "PATH=$path" ;;
+    *) cmp -s "$expected" "$E2E_WORK/job" || e2e_fail "PATH=$path: the job did not arrive" ;;
+  esac
+  e2e_keys x
+  leave
+done
+rm -f "$book/lp"
 
 # A slow lp: 4 KiB every 50 ms of a chapter of some 700 KB, noting in
 # job.end when its input ends; its process group id in lp.pid.

@@ -1,7 +1,7 @@
 // Spool jobs through a stand-in lp placed first on PATH: what it receives,
 // how its failures come back, that no call waits longer than it is told,
-// and that a job which is not to be printed is ended before lp sees the end
-// of its input.
+// that a job which is not to be printed is ended before lp sees the end of
+// its input, and that lp is only ever found in absolute PATH directories.
 #include "host/system/printer_spooler.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +264,45 @@ TEST_F(SpoolerTest, LpThatHangsAfterTheDataIsEndedIsKilled) {
   EXPECT_EQ(End(reason, 200), PrinterStatus::Failed);
   EXPECT_EQ(reason, "the print spooler (lp) did not finish");
   EXPECT_TRUE(GroupGone(group));
+}
+
+// PATH as users set it: the current directory, which is the book's, named
+// by an empty entry, ".", a trailing ':' or another relative entry.
+TEST_F(SpoolerTest, LpIsFoundOnlyInAbsoluteDirectories) {
+  std::filesystem::create_directory(File("sub"));
+  FakeLp("exit 0", dir_.path());  // the current directory's own lp
+  FakeLp("exit 0", File("sub"));
+  const std::string bin = bin_.string();
+  const std::string other = File("other").string();
+  std::filesystem::create_directory(other);
+  std::filesystem::create_directory(File("other") / "lp");  // a directory is no program
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {":" + bin, bin + "/lp"},
+      {"." + std::string(":") + bin, bin + "/lp"},
+      {"sub:" + bin + "/", bin + "/lp"},
+      {other + ":" + bin, bin + "/lp"},
+      {bin + ":", bin + "/lp"},
+      {other + ":", ""},
+      {":.:sub::", ""},
+      {"", ""},
+  };
+  FakeLp("exit 0");
+  for (const auto& [path, found] : cases) {
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(host::FindSpooler(), found) << "PATH=" << path;
+  }
+  unsetenv("PATH");
+  const std::string standard = host::FindSpooler();
+  EXPECT_TRUE(standard.empty() || standard[0] == '/') << standard;
+}
+
+TEST_F(SpoolerTest, LpInTheCurrentDirectoryIsNeverRun) {
+  FakeLp("echo ran > ran; cat > job", dir_.path());
+  setenv("PATH", (":.:" + File("nothing-here").string() + ":").c_str(), 1);
+  std::string reason;
+  EXPECT_FALSE(host::BeginSpoolJob(job_, reason));
+  EXPECT_EQ(reason, "cannot start the print spooler (lp): No such file or directory");
+  EXPECT_FALSE(std::filesystem::exists(File("ran")));
 }
 
 }  // namespace

@@ -170,6 +170,20 @@ PrinterStatus Finish(SpoolJob& job, int status, std::string& reason) {
   return PrinterStatus::Failed;
 }
 
+std::string SearchList() {
+  if (const char* path = std::getenv("PATH")) return path;
+  std::string list(::confstr(_CS_PATH, nullptr, 0), '\0');
+  if (list.empty()) return "/bin:/usr/bin";
+  ::confstr(_CS_PATH, list.data(), list.size());
+  list.pop_back();  // the terminating NUL
+  return list;
+}
+
+bool IsProgramFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
 // Bytes written to lp's pipe that lp has not read yet.
 int Unread(const SpoolJob& job) {
   int n = 0;
@@ -197,7 +211,7 @@ PrinterStatus Drain(SpoolJob& job, std::int64_t deadline, std::string& reason, i
   return PrinterStatus::Done;
 }
 
-// lp, looked up along PATH, in a process group of its own, its input and error output piped to us
+// lp in a process group of its own, its input and error output piped to us
 // and its output thrown away. 0, or the error number.
 int StartLp(SpoolJob& job, const std::string& file) {
   int input[2] = {-1, -1}, messages[2] = {-1, -1};
@@ -210,7 +224,7 @@ int StartLp(SpoolJob& job, const std::string& file) {
   }
   const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   const int rc =
-      StartChild({file, "-s", "-o", "raw"}, true, {input[0], devNull, messages[1]}, job.pid, true);
+      StartChild({file, "-s", "-o", "raw"}, false, {input[0], devNull, messages[1]}, job.pid, true);
   for (int fd : {input[0], messages[1], devNull}) {
     if (fd >= 0) ::close(fd);
   }
@@ -221,11 +235,27 @@ int StartLp(SpoolJob& job, const std::string& file) {
 
 }  // namespace
 
+std::string FindSpooler(const std::string& name) {
+  const std::string list = SearchList();
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string dir = list.substr(start, end - start);
+    start = end + 1;
+    if (dir.empty() || dir[0] != '/') continue;
+    const std::string candidate = dir + (dir.back() == '/' ? "" : "/") + name;
+    if (IsProgramFile(candidate)) return candidate;
+  }
+  return {};
+}
+
 bool BeginSpoolJob(SpoolJob& job, std::string& reason, const std::string& program) {
   CancelSpoolJob(job);
   job = SpoolJob{};
   ::signal(SIGPIPE, SIG_IGN);  // lp going away shows as EPIPE, not as our death
-  const int rc = StartLp(job, program);
+  const std::string file = program.find('/') != std::string::npos ? program : FindSpooler(program);
+  const int rc = file.empty() ? ENOENT : StartLp(job, file);
   if (rc != 0) {
     CloseJob(job);
     job.pid = -1;

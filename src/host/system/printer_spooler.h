@@ -31,8 +31,14 @@ constexpr int kSpoolerPatienceMs = 30000;
 // How long a cancelled lp has to end after SIGTERM before it is killed.
 constexpr int kSpoolerCancelMs = 500;
 
-// Starts lp (`program`, looked up along PATH). False, with a reason, when
-// it cannot start.
+// The program `name` in the absolute directories of PATH (the system's
+// default list where PATH is unset), or empty. An empty or relative entry
+// would mean the current directory, the book's, whose files are never run
+// for printing.
+std::string FindSpooler(const std::string& name = "lp");
+
+// Starts lp (`program` as given when it holds a '/'). False, with a reason,
+// when it cannot start.
 bool BeginSpoolJob(SpoolJob& job, std::string& reason, const std::string& program = "lp");
 // Writes what lp takes of `bytes` within waitMs and drops it from the view:
 // Done once the view is empty. Failed, with a reason, when lp has stopped
