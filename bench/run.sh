@@ -2,11 +2,11 @@
 # Every benchmark, one after another: the machine, the microbenchmarks, the
 # instructions of a back shift a million lines into a chapter against one at
 # line 700 (callgrind), folio against less on the same chapter, folio on a
-# chapter of 1 GiB, and the idle cost. `make bench` builds the target
-# `benchmarks` and runs this.
+# chapter of 1 GiB, printing one to a fast lp, and the idle cost. `make
+# bench` builds the target `benchmarks` and runs this.
 #   bench/run.sh [BUILD]        (default: build)
-#   FOLIO_BENCH_HUGE=0 leaves out the 1 GiB chapter; FOLIO_BENCH_RUNS=N sets
-#   the runs of the comparisons (default 5 and 3).
+#   FOLIO_BENCH_HUGE=0 leaves out the 1 GiB chapter (and prints one of 64
+#   MiB); FOLIO_BENCH_RUNS=N sets the runs of the comparisons (default 5 and 3).
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd) || exit 1
@@ -61,6 +61,10 @@ if [ "${FOLIO_BENCH_HUGE:-1}" != 0 ]; then
   section "a chapter of 1 GiB"
   "$python" "$root/bench/huge.py" "$build/folio" ${runs:+--runs "$runs"} || status=1
 fi
+
+section "printing a large chapter to a fast lp"
+"$python" "$root/bench/print.py" "$build/folio" --mib "$([ "${FOLIO_BENCH_HUGE:-1}" != 0 ] && echo 1024 || echo 64)" \
+  ${runs:+--runs "$runs"} || status=1
 
 section "idle"
 bash "$root/bench/idle.sh" "$build/folio" || status=1

@@ -70,16 +70,23 @@ void ScanWholeChapter(benchmark::State& state) {
   platform::SetHost(nullptr);
 }
 
-// The whole chapter copied to the printer (the fake keeps only the count).
+// The whole chapter copied to the printer (the fake keeps only the counts).
 class CountingPrinter : public support::FakeHost {
  public:
   std::uint64_t bytes = 0;
-  bool PrinterBegin() override { return true; }
-  bool PrinterWrite(std::string_view b) override {
+  std::uint64_t writes = 0;
+  bool PrinterBegin(std::string&) override { return true; }
+  platform::PrinterStatus PrinterWrite(std::string_view& b, int, std::string&) override {
     bytes += b.size();
-    return true;
+    ++writes;
+    b = {};
+    return platform::PrinterStatus::Done;
   }
-  bool PrinterEnd(std::string&) override { return true; }
+  platform::PrinterStatus PrinterEnd(int, std::string&) override {
+    return platform::PrinterStatus::Done;
+  }
+  void PrinterCancel() override {}
+  std::uint64_t PrinterHeld() override { return 0; }
 };
 
 void PrintWholeChapter(benchmark::State& state) {
@@ -90,6 +97,8 @@ void PrintWholeChapter(benchmark::State& state) {
     shell::PrintChapter();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(host.bytes));
+  state.counters["host_writes"] =
+      benchmark::Counter(static_cast<double>(host.writes), benchmark::Counter::kAvgIterations);
   shell::ResetShellState();
   platform::SetHost(nullptr);
 }

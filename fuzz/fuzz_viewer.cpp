@@ -258,48 +258,55 @@ void ApplyChange(FileChange change) {
 // program looks for input, and ends a run that only polls after the script.
 class CheckingHost : public support::FakeHost {
  public:
-  void PollInput(std::deque<std::uint8_t>& keys, int timeoutMs) override {
+  void PollInput(platform::Input& input, int timeoutMs) override {
     while (run.nextChange < run.changes.size() && run.changes[run.nextChange].at <= now)
       ApplyChange(run.changes[run.nextChange++].change);
     CheckWindow(timeoutMs != 0);
     if (pendingKeys() == 0 && now > run.scriptEnd + kAfterScriptMs) throw support::ScriptEnded{};
-    support::FakeHost::PollInput(keys, timeoutMs);
+    support::FakeHost::PollInput(input, timeoutMs);
   }
 
   // The printer keeps a count and a hash of each job instead of its bytes,
   // and a whole job of the unchanged chapter must be the chapter.
-  bool PrinterBegin() override {
-    if (!printerOpens) return false;
-    job_ = Job{true, false, 0, kHashStart};
+  bool PrinterBegin(std::string& reason) override {
+    if (!printerOpens) {
+      reason = "no printer is connected";
+      return false;
+    }
+    job_ = Job{true, 0, kHashStart};
     return true;
   }
-  bool PrinterWrite(std::string_view bytes) override {
-    if (!job_.open) return false;
-    if (printerAcceptsBytes >= 0 && job_.bytes + bytes.size() > std::uint64_t(printerAcceptsBytes))
-      job_.refused = true;
-    if (job_.refused) return false;
+  platform::PrinterStatus PrinterWrite(std::string_view& bytes, int, std::string& reason) override {
+    if (!job_.open) return platform::PrinterStatus::Failed;
+    if (printerAcceptsBytes >= 0 &&
+        job_.bytes + bytes.size() > std::uint64_t(printerAcceptsBytes)) {
+      job_.open = false;
+      reason = "the printer refused the data";
+      return platform::PrinterStatus::Failed;
+    }
     job_.bytes += bytes.size();
     job_.hash = Hashed(job_.hash, bytes);
-    return true;
+    bytes = {};
+    return platform::PrinterStatus::Done;
   }
-  bool PrinterEnd(std::string& reason) override {
+  platform::PrinterStatus PrinterEnd(int, std::string& reason) override {
     const Job job = job_;
     job_.open = false;
-    if (job.open && !job.refused && !run.changed)
-      Check(job.bytes == run.printBytes && job.hash == run.printHash);
-    if (job.open && !printerJobFails) return true;
+    if (job.open && !run.changed) Check(job.bytes == run.printBytes && job.hash == run.printHash);
+    if (job.open && !printerJobFails) return platform::PrinterStatus::Done;
     reason = "the printer refused the job";
-    return false;
+    return platform::PrinterStatus::Failed;
   }
+  void PrinterCancel() override { job_.open = false; }
+  std::uint64_t PrinterHeld() override { return 0; }
 
  private:
   struct Job {
     bool open;
-    bool refused;
     std::uint64_t bytes;
     std::uint64_t hash;
   };
-  Job job_{false, false, 0, 0};
+  Job job_{false, 0, 0};
 };
 
 // Puts the tokens into the host's script, a second or more apart.

@@ -35,9 +35,12 @@ class TerminalHost final : public platform::Host {
   void ToneOn(int hz) override { speaker_->ToneOn(hz); }
   void ToneOff() override { speaker_->ToneOff(); }
   bool PointerDriverPresent() override { return terminal_.HasMouse(); }
-  bool PrinterBegin() override;
-  bool PrinterWrite(std::string_view bytes) override;
-  bool PrinterEnd(std::string& reason) override;
+  bool PrinterBegin(std::string& reason) override;
+  platform::PrinterStatus PrinterWrite(std::string_view& bytes, int waitMs,
+                                       std::string& reason) override;
+  platform::PrinterStatus PrinterEnd(int waitMs, std::string& reason) override;
+  void PrinterCancel() override { CancelSpoolJob(job_); }
+  std::uint64_t PrinterHeld() override { return HeldSpoolBytes(job_); }
   int RunProgram(const std::vector<std::string>& argv, std::string* output) override;
   [[noreturn]] void Exit(int code) override;
 
@@ -91,6 +94,7 @@ void TerminalHost::AttendToSignals() {
 }
 
 void TerminalHost::Restore() {
+  CancelSpoolJob(job_);  // a print that has not finished is never printed
   if (speaker_) {
     speaker_->ToneOff();
     speaker_->Close();
@@ -141,24 +145,20 @@ void TerminalHost::SleepMs(int ms) {
   AttendToSignals();
 }
 
-bool TerminalHost::PrinterBegin() {
+bool TerminalHost::PrinterBegin(std::string& reason) {
   AttendToSignals();
-  if (job_.pid > 0) {
-    std::string ignored;
-    EndSpoolJob(job_, ignored);
-  }
-  return BeginSpoolJob(job_);
+  return BeginSpoolJob(job_, reason);
 }
 
-bool TerminalHost::PrinterWrite(std::string_view bytes) {
+platform::PrinterStatus TerminalHost::PrinterWrite(std::string_view& bytes, int waitMs,
+                                                   std::string& reason) {
   AttendToSignals();
-  return WriteSpoolJob(job_, bytes);
+  return WriteSpoolJob(job_, bytes, waitMs, reason);
 }
 
-bool TerminalHost::PrinterEnd(std::string& reason) {
-  const bool ok = EndSpoolJob(job_, reason);
+platform::PrinterStatus TerminalHost::PrinterEnd(int waitMs, std::string& reason) {
   AttendToSignals();
-  return ok;
+  return EndSpoolJob(job_, waitMs, reason);
 }
 
 // The terminal is taken again from scratch whatever the program left it in;

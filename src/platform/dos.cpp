@@ -1,5 +1,5 @@
-// The operating-system services that go to the host or the process: the
-// printer, running programs, swapping vectors, the environment and halting.
+// The operating-system services that go to the host or the process: running
+// programs, swapping vectors, the environment and halting.
 #include "platform/dos.h"
 
 #include <cstdlib>
@@ -12,21 +12,6 @@ namespace platform {
 namespace {
 int swapCount = 0;
 }  // namespace
-
-// The printer needs nothing at start: the host opens a spool job per copy.
-void PrinterStartup() {}
-bool PrinterBeginJob() {
-  return CurrentHost().PrinterBegin();
-}
-bool PrinterWrite(std::string_view text) {
-  return CurrentHost().PrinterWrite(text);
-}
-bool PrinterWriteLn() {
-  return CurrentHost().PrinterWrite("\r\n");
-}
-bool PrinterEndJob(std::string& reason) {
-  return CurrentHost().PrinterEnd(reason);
-}
 
 void SwapVectors() {
   ++swapCount;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/fixed_string.h"
+#include "platform/host.h"
 
 namespace platform {
 
@@ -33,6 +34,7 @@ struct TextFile {
 
 // I/O error codes, as the old system numbered them.
 constexpr int kIoFileNotFound = 2;
+constexpr int kIoTooManyFiles = 4;
 constexpr int kIoAccessDenied = 5;
 constexpr int kIoFileNotOpen = 103;
 
@@ -43,6 +45,10 @@ void AssignFile(TextFile& f, std::string_view name);
 // name that does not exist as written is matched case-blind.
 void ResetFile(TextFile& f);
 bool IsOpen(const TextFile& f);
+// Opens `copy` at its start on the very file that `f` has open, deleted or
+// renamed since, with a read position and buffer of its own: reading either
+// never moves the other. The outcome is in IoResult.
+void OpenCopy(const TextFile& f, TextFile& copy);
 // The last I/O error code, reset to 0.
 int IoResult();
 // Puts back a code taken by IoResult: for work on a file of one's own that
@@ -111,13 +117,30 @@ bool StampOf(const TextFile& f, FileStamp& stamp);
 // matches, the name as written with '\' as '/'.
 std::string ResolveDosName(std::string_view name);
 
-// The printer device: opened once at start-up; each job is one copy.
+// The printer device: each copy is one job. What is written gathers in a
+// buffer that goes to the host when it is flushed, so the host sees one write
+// of about kPrinterBufferBytes where the caller wrote many lines. The flush
+// and the end wait at most waitMs each: the caller reads keys between them.
+constexpr std::size_t kPrinterBufferBytes = 64 * 1024;
 void PrinterStartup();
-bool PrinterBeginJob();
-bool PrinterWrite(std::string_view text);
-bool PrinterWriteLn();
-// Ends the job; false with a reason when the printer refused it.
-bool PrinterEndJob(std::string& reason);
+// False, with a reason, when no job can start.
+bool PrinterBeginJob(std::string& reason);
+// Text and a line end (CR LF) into the buffer of the open job.
+void PrinterWrite(std::string_view text);
+void PrinterWriteLn();
+// True once the buffer holds kPrinterBufferBytes or more.
+bool PrinterBufferFull();
+// Hands what is buffered to the host: Going while some of it is left, Done
+// once it is all out, Failed (the job ended, unprinted) with a reason.
+PrinterStatus PrinterFlush(int waitMs, std::string& reason);
+// After the last line: flushes the rest, then gives the job to the printer;
+// Going until the printer has taken it.
+PrinterStatus PrinterEndJob(int waitMs, std::string& reason);
+// Ends the open job so that nothing of it is printed.
+void PrinterCancelJob();
+// Bytes written to the device that the printer has not taken yet: those
+// still in the buffer and those the host holds for it.
+std::uint64_t PrinterHeldBytes();
 
 // Swapping interrupt vectors has nothing to swap on this platform; it is
 // counted so that callers can be checked.

@@ -39,6 +39,10 @@ struct Input {
   bool pasted = false;  // a paste came (perhaps an empty one)
 };
 
+// How a printer job stands after a call: still going (call again), done, or
+// failed and ended.
+enum class PrinterStatus { Going, Done, Failed };
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -63,11 +67,21 @@ class Host {
   // Whether the host can read a pointer at all.
   virtual bool PointerDriverPresent() = 0;
 
-  // The printer: one job per copy. Write returns false once the printer has
-  // refused data; End returns false when the job failed, with a reason.
-  virtual bool PrinterBegin() = 0;
-  virtual bool PrinterWrite(std::string_view bytes) = 0;
-  virtual bool PrinterEnd(std::string& reason) = 0;
+  // The printer: one job at a time, which is printed only once it has been
+  // ended; a job cancelled, failed or still open when the program ends never
+  // is. No call waits longer than waitMs, so the caller can read keys between
+  // calls. Begin starts a job (false, with a reason, when none can start).
+  // Write hands over the front of `bytes`, as much as the printer takes
+  // within waitMs, and drops it from the view: Done once the view is empty.
+  // End, after the last byte, gives the job to the printer: Going until the
+  // printer has taken it. Failed, with a reason, ends the job unprinted.
+  // Cancel ends an open job unprinted. Held is what Write has taken that the
+  // printer itself has not yet (a spooler's pipe holds it meanwhile).
+  virtual bool PrinterBegin(std::string& reason) = 0;
+  virtual PrinterStatus PrinterWrite(std::string_view& bytes, int waitMs, std::string& reason) = 0;
+  virtual PrinterStatus PrinterEnd(int waitMs, std::string& reason) = 0;
+  virtual void PrinterCancel() = 0;
+  virtual std::uint64_t PrinterHeld() = 0;
 
   // Runs argv[0], a program file (not looked for along PATH), with the other
   // strings as its arguments, no shell between; the terminal is handed over

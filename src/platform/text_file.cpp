@@ -346,19 +346,42 @@ void AssignFile(TextFile& f, std::string_view name) {
   f.name = std::string(name);
 }
 
-// A reopen keeps the buffer it had, so it costs no fresh memory.
-void ResetFile(TextFile& f) {
-  std::unique_ptr<TextFile::Buffer> buffer = std::move(f.buffer);
-  CloseQuietly(f);
-  int fd = -1;
-  lastIoResult = OpenRegular(ResolveDosName(f.name), fd);
-  if (lastIoResult != 0) return;
+namespace {
+
+// The file read from its start through `buffer`, or a fresh one.
+void StartReading(TextFile& f, int fd, std::unique_ptr<TextFile::Buffer> buffer) {
   f.fd = fd;
   if (!buffer) buffer = std::make_unique<TextFile::Buffer>();
   buffer->begin = buffer->end = 0;
   buffer->offset = 0;
   buffer->nextRead = kFirstReadBytes;
   f.buffer = std::move(buffer);
+}
+
+}  // namespace
+
+// A reopen keeps the buffer it had, so it costs no fresh memory.
+void ResetFile(TextFile& f) {
+  std::unique_ptr<TextFile::Buffer> buffer = std::move(f.buffer);
+  CloseQuietly(f);
+  int fd = -1;
+  lastIoResult = OpenRegular(ResolveDosName(f.name), fd);
+  if (lastIoResult == 0) StartReading(f, fd, std::move(buffer));
+}
+
+// Reads go by pread at each file's own position, so the descriptors may
+// share their file offset.
+void OpenCopy(const TextFile& f, TextFile& copy) {
+  std::unique_ptr<TextFile::Buffer> buffer = std::move(copy.buffer);
+  CloseQuietly(copy);
+  copy.name = f.name;
+  if (!IsOpen(f)) {
+    lastIoResult = kIoFileNotOpen;
+    return;
+  }
+  const int fd = ::fcntl(f.fd, F_DUPFD_CLOEXEC, 0);
+  lastIoResult = fd < 0 ? kIoTooManyFiles : 0;
+  if (fd >= 0) StartReading(copy, fd, std::move(buffer));
 }
 
 bool IsOpen(const TextFile& f) {

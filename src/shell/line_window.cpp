@@ -416,4 +416,8 @@ void ShowStatusLine() {
   ShowBarText(kStatusText, kit::ColorScheme.barFg);
 }
 
+void ShowBarLine(std::string_view text) {
+  ShowBarText(text, kit::ColorScheme.barFg);
+}
+
 }  // namespace shell

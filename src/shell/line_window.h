@@ -1,5 +1,5 @@
 // The chapter's 400-line window: filling it from the start, sliding it 300
-// lines forward or back, the early first page, and the two texts of row 25.
+// lines forward or back, the early first page, and the texts of row 25.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,8 @@ void ShiftWindowBack();
 void DrawFirstScreen();
 void ShowLoadingLine();
 void ShowStatusLine();
+// Row 25 shows `text` in the status line's colours, in its place.
+void ShowBarLine(std::string_view text);
 
 // Clears a run of plain lines, whole in memory from the start of `bytes` on
 // with their line ends between them: true when none of them can matter to

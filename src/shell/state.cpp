@@ -15,6 +15,7 @@ std::uint16_t AutoScrollDelay = 0;
 std::int16_t searchShowFrom = 0;
 std::int16_t searchShowAfter = 0;
 std::vector<std::string> BookFiles;
+FixedString<80> StatusNotice;
 
 void ResetShellState() {
   BookConfig = {};
@@ -30,6 +31,7 @@ void ResetShellState() {
   searchShowFrom = 0;
   searchShowAfter = 0;
   BookFiles.clear();
+  StatusNotice.clear();
 }
 
 }  // namespace shell

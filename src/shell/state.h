@@ -73,6 +73,9 @@ extern std::int16_t searchShowAfter;
 // the order given (entry k reads BookFiles[k - 1]); empty for a book read
 // from its bbok.cfg.
 extern std::vector<std::string> BookFiles;
+// What row 25 says in place of the status line until the viewer's next key
+// (how a print ended); empty for nothing.
+extern FixedString<80> StatusNotice;
 
 // Tests: every shell variable back to zero, the chapter file closed.
 void ResetShellState();

@@ -202,7 +202,12 @@ bool ActOnLetters() {
 // One pass of the key loop; false when Q leaves at once.
 bool ViewerPass() {
   kit::DrainKeys();
+  if (!StatusNotice.empty()) ShowBarLine(StatusNotice);
   kit::LastKey = ReadKeyUpper();
+  if (!StatusNotice.empty()) {
+    StatusNotice.clear();
+    ShowStatusLine();
+  }
   kit::ClickSound();
   if (!ActOnLetters()) return false;
   ActOnControlPairs();

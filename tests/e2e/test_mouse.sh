@@ -1,8 +1,9 @@
 #!/bin/bash
 # The terminal mouse as the pointer: a move of two cells gives one step in a
-# direction, the wheel one step a notch, the left button is Enter and the
-# right one Esc; a move does not leave the help page, a button does. Both
-# report forms are read, on a terminal described as tmux and as xterm.
+# direction, the wheel one step a notch, the left button on an entry chooses
+# it and the right one is Esc; a move does not leave the help page, a button
+# does. Both report forms are read, on a terminal described as tmux and as
+# xterm.
 source "$(dirname "$0")/lib.sh"
 e2e_init mouse
 
@@ -77,7 +78,8 @@ run_journey() {  # TERM FORM
 
   # A click while a sound cue still plays is thrown away with the typed-ahead
   # input, so clicks are sent again until they act.
-  e2e_until gone "The Sample Book" click 0 41 14  # left button: Enter, opens the chapter
+  # left button on the highlighted entry's row (11): opens that chapter
+  e2e_until gone "The Sample Book" click 0 41 11
   e2e_keys_until "HELP SCREEN" F1
   move 45 14
   settle
@@ -99,8 +101,8 @@ run_journey tmux-256color sgr
 run_journey tmux-256color x10
 run_journey xterm-256color sgr
 
-# A terminal too small from the start is drawn by ncurses, not by folio's own
-# writer; the pointer reports are asked for all the same, and a click acts.
+# On a terminal too small from the start the pointer reports are asked for
+# all the same, and a click acts.
 e2e_run "$book" bash -c 'stty rows 20 cols 60; exec env TERM=tmux-256color LC_ALL=C.UTF-8 "$0"' \
   "$E2E_FOLIO"
 e2e_wait_for "folio needs a terminal of 80 x 24; this one is 60 x 20"

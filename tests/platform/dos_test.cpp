@@ -1,5 +1,5 @@
-// The operating-system services: file search, the environment, programs,
-// the printer and halting.
+// The operating-system services: file search, the environment, programs and
+// halting.
 #include "platform/dos.h"
 
 #include <gtest/gtest.h>
@@ -95,17 +95,6 @@ TEST_F(HostTest, SwapVectorsCounts) {
   platform::SwapVectors();
   platform::SwapVectors();
   EXPECT_EQ(platform::SwapVectorsCount(), before + 2);
-}
-
-TEST_F(HostTest, PrinterJobGetsTheBytesAndLineEnds) {
-  platform::PrinterStartup();
-  ASSERT_TRUE(platform::PrinterBeginJob());
-  EXPECT_TRUE(platform::PrinterWrite("caf\xC3\xA9"));
-  EXPECT_TRUE(platform::PrinterWriteLn());
-  std::string reason;
-  EXPECT_TRUE(platform::PrinterEndJob(reason));
-  ASSERT_EQ(host.printJobs.size(), 1u);
-  EXPECT_EQ(host.printJobs[0], "caf\xC3\xA9\r\n");
 }
 
 TEST_F(HostTest, HaltEndsThroughTheHost) {

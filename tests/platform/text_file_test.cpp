@@ -341,6 +341,36 @@ TEST_F(TextFileTest, DeletedWhileOpenStaysReadable) {
   EXPECT_TRUE(AtEof(file));
 }
 
+// A copy reads the very file the original has open, deleted or replaced by
+// another since, from its start, and neither moves the other.
+TEST_F(TextFileTest, CopyReadsTheOpenFileOnItsOwn) {
+  ASSERT_EQ(Open("c.txt", "one\r\ntwo\r\nthree\r\n"), 0);
+  EXPECT_EQ(Next(), "one");
+  const std::uint64_t position = platform::FilePosition(file);
+  std::filesystem::remove("c.txt");
+  dir.Write("c.txt", "another file\r\n");
+  platform::TextFile copy;
+  platform::OpenCopy(file, copy);
+  ASSERT_EQ(IoResult(), 0);
+  EXPECT_EQ(copy.name, "c.txt");
+  std::string line;
+  for (const char* want : {"one", "two", "three"}) {
+    platform::ReadLine(copy, 255, line);
+    EXPECT_EQ(line, want);
+  }
+  EXPECT_TRUE(AtEof(copy));
+  EXPECT_EQ(platform::FilePosition(file), position);
+  platform::CloseFile(copy);
+  EXPECT_EQ(Next(), "two");  // the original reads on where it was
+}
+
+TEST_F(TextFileTest, CopyOfAClosedFileIsNotOpen) {
+  platform::TextFile copy;
+  platform::OpenCopy(file, copy);
+  EXPECT_EQ(IoResult(), platform::kIoFileNotOpen);
+  EXPECT_FALSE(platform::IsOpen(copy));
+}
+
 TEST_F(TextFileTest, ReadingAClosedFileGivesEmptyLines) {
   EXPECT_EQ(Next(), "");
   EXPECT_TRUE(AtEof(file));

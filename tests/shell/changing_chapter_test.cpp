@@ -133,9 +133,9 @@ class ChangingChapterTest : public support::HostTest {
       if (RowText(row) != std::string(80, ' ')) return false;
     return true;
   }
-  const std::string& OnlyJob() const {
-    static const std::string none = "<not one job>";
-    return changing.printJobs.size() == 1 ? changing.printJobs[0] : none;
+  std::string OnlyJob() const {
+    const std::vector<std::string> printed = changing.PrintedJobs();
+    return printed.size() == 1 && changing.printJobs.size() == 1 ? printed[0] : "<not one job>";
   }
 
   support::TempDir dir;

@@ -18,7 +18,9 @@
 
 namespace chapter_test {
 
-// The fake host, and what the screen held each time a tone began.
+// The fake host, and what the screen held each time a tone began; with
+// `watchPrinting`, row 25 as each present showed it and the times at which
+// the program looked for keys without waiting.
 class WatchingHost : public support::FakeHost {
  public:
   bool snapshotTones = false;
@@ -27,13 +29,32 @@ class WatchingHost : public support::FakeHost {
     if (snapshotTones) screenAtTone.push_back(support::ScreenText());
     FakeHost::ToneOn(hz);
   }
+  bool watchPrinting = false;
+  std::vector<std::string> row25Shown;
+  std::vector<std::uint64_t> row25ShownAt;
+  std::vector<std::size_t> takenAtRow25;  // bytes the printer had taken by then
+  std::vector<std::uint64_t> keyLooks;
+  void Present(const platform::ScreenView& screen) override {
+    FakeHost::Present(screen);
+    if (watchPrinting && (row25Shown.empty() || row25Shown.back() != ShownRow(25))) {
+      row25Shown.push_back(ShownRow(25));
+      row25ShownAt.push_back(now);
+      const std::size_t held = PrinterHeld();
+      takenAtRow25.push_back(printJobs.empty() ? 0 : printJobs.back().bytes.size() - held);
+    }
+  }
+  void PollInput(platform::Input& input, int timeoutMs) override {
+    if (watchPrinting && timeoutMs == 0) keyLooks.push_back(now);
+    FakeHost::PollInput(input, timeoutMs);
+  }
   // When set, every printer job fails with these words.
   std::string jobFailure;
-  bool PrinterEnd(std::string& reason) override {
-    const bool ended = FakeHost::PrinterEnd(reason);
-    if (jobFailure.empty()) return ended;
+  platform::PrinterStatus PrinterEnd(int waitMs, std::string& reason) override {
+    const platform::PrinterStatus ended = FakeHost::PrinterEnd(waitMs, reason);
+    if (jobFailure.empty() || ended != platform::PrinterStatus::Done) return ended;
+    printJobs.back().state = JobState::Failed;
     reason = jobFailure;
-    return false;
+    return platform::PrinterStatus::Failed;
   }
 };
 

@@ -445,14 +445,21 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"OtherKey", {"x"}, 92, 700}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ViewerTest, PPrintsTheChapter) {
+TEST_F(ViewerTest, PPrintsTheChapterAndRow25SaysSoUntilTheNextKey) {
+  constexpr std::string_view kDone =
+      "     Printing done: 3 lines went to the printer.                                ";
   OpenNumbered(3);
   PressAll({"p", "y"});
   EXPECT_TRUE(View());
-  ASSERT_EQ(host.printJobs.size(), 1u);
-  EXPECT_EQ(host.printJobs[0], "Line 1\r\nLine 2\r\nLine 3\r\n");
+  EXPECT_EQ(host.PrintedJobs(), std::vector<std::string>{"Line 1\r\nLine 2\r\nLine 3\r\n"});
   EXPECT_EQ(LineWindow.current, 3);
-  ExpectPage(1, 3);
+  EXPECT_EQ(support::RowText(25), kDone);
+
+  OpenNumbered(30);
+  PressAll({"p", "y", Ext(kDown)});
+  EXPECT_TRUE(View());
+  ASSERT_EQ(host.PrintedJobs().size(), 2u);
+  ExpectPage(2, 24);  // the key acted, and the status line is back
 }
 
 class HelpKeys : public ViewerTest, public ::testing::WithParamInterface<std::string> {};

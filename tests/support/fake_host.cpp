@@ -174,31 +174,113 @@ void FakeHost::ToneOff() {
   CloseTone();
 }
 
-bool FakeHost::PrinterBegin() {
-  if (!printerOpens) return false;
-  printJobs.emplace_back();
-  inJob_ = true;
-  jobBytes_ = 0;
-  return true;
+std::vector<std::string> FakeHost::PrintedJobs() const {
+  std::vector<std::string> printed;
+  for (const PrintJob& job : printJobs)
+    if (job.state == JobState::Printed) printed.push_back(job.bytes);
+  return printed;
 }
 
-bool FakeHost::PrinterWrite(std::string_view bytes) {
-  if (!inJob_) return false;
-  if (printerAcceptsBytes >= 0 && jobBytes_ + static_cast<long>(bytes.size()) > printerAcceptsBytes)
-    return false;
-  printJobs.back().append(bytes);
-  jobBytes_ += static_cast<long>(bytes.size());
-  return true;
+FakeHost::PrintJob* FakeHost::OpenJob() {
+  if (printJobs.empty()) return nullptr;
+  PrintJob& job = printJobs.back();
+  return job.state == JobState::Open || job.state == JobState::Ending ? &job : nullptr;
 }
 
-bool FakeHost::PrinterEnd(std::string& reason) {
-  const bool wasInJob = inJob_;
-  inJob_ = false;
-  if (!wasInJob || printerJobFails) {
-    reason = "the printer refused the job";
+bool FakeHost::WaitUntil(std::uint64_t at, int waitMs) {
+  if (now >= at) return true;
+  now += std::min(at - now, static_cast<std::uint64_t>(std::max(waitMs, 0)));
+  return now >= at;
+}
+
+bool FakeHost::PrinterBegin(std::string& reason) {
+  if (!printerOpens) {
+    reason = "no printer is connected";
     return false;
   }
+  printJobs.emplace_back();
+  nextTakeAt_ = now;
+  queued_ = 0;
   return true;
+}
+
+void FakeHost::TakeFromQueue() {
+  if (printerTakesBytes == 0) queued_ = 0;
+  while (queued_ > 0 && nextTakeAt_ <= now) {
+    queued_ -= std::min(queued_, printerTakesBytes);
+    nextTakeAt_ += printerTakesEveryMs;
+  }
+  if (queued_ == 0) nextTakeAt_ = std::max(nextTakeAt_, now);  // an idle printer takes at once
+}
+
+std::size_t FakeHost::Accept(std::size_t size, int waitMs) {
+  if (printerTakesBytes == 0) return size;
+  if (printerQueueBytes == 0) {
+    if (!WaitUntil(nextTakeAt_, waitMs)) return 0;
+    nextTakeAt_ = now + printerTakesEveryMs;
+    return std::min(size, printerTakesBytes);
+  }
+  TakeFromQueue();
+  if (queued_ == printerQueueBytes) {
+    WaitUntil(nextTakeAt_, waitMs);
+    TakeFromQueue();
+  }
+  const std::size_t accepted = std::min(size, printerQueueBytes - queued_);
+  queued_ += accepted;
+  TakeFromQueue();
+  return accepted;
+}
+
+platform::PrinterStatus FakeHost::PrinterWrite(std::string_view& bytes, int waitMs,
+                                               std::string& reason) {
+  PrintJob* job = OpenJob();
+  if (job == nullptr || job->state != JobState::Open) return platform::PrinterStatus::Failed;
+  std::size_t take = Accept(bytes.size(), waitMs);
+  const bool refused = printerAcceptsBytes >= 0 &&
+                       job->bytes.size() + take > static_cast<std::size_t>(printerAcceptsBytes);
+  if (refused) take = static_cast<std::size_t>(printerAcceptsBytes) - job->bytes.size();
+  job->bytes.append(bytes.substr(0, take));
+  bytes.remove_prefix(take);
+  if (take > 0) ++printerWrites;
+  if (refused) {
+    job->state = JobState::Failed;
+    reason = "the printer refused the data";
+    return platform::PrinterStatus::Failed;
+  }
+  return bytes.empty() ? platform::PrinterStatus::Done : platform::PrinterStatus::Going;
+}
+
+platform::PrinterStatus FakeHost::PrinterEnd(int waitMs, std::string& reason) {
+  PrintJob* job = OpenJob();
+  if (job == nullptr) return platform::PrinterStatus::Failed;
+  const std::uint64_t giveUpAt = now + static_cast<std::uint64_t>(std::max(waitMs, 0));
+  for (TakeFromQueue(); job->state == JobState::Open && queued_ > 0; TakeFromQueue()) {
+    if (!WaitUntil(nextTakeAt_, static_cast<int>(giveUpAt - now)) && now >= giveUpAt)
+      return platform::PrinterStatus::Going;
+  }
+  if (job->state == JobState::Open) {
+    job->state = JobState::Ending;
+    jobEndsAt_ = now + printerEndMs;
+  }
+  if (!WaitUntil(jobEndsAt_, static_cast<int>(giveUpAt - now)))
+    return platform::PrinterStatus::Going;
+  if (printerJobFails) {
+    job->state = JobState::Failed;
+    reason = "the printer refused the job";
+    return platform::PrinterStatus::Failed;
+  }
+  job->state = JobState::Printed;
+  return platform::PrinterStatus::Done;
+}
+
+void FakeHost::PrinterCancel() {
+  if (PrintJob* job = OpenJob()) job->state = JobState::Cancelled;
+  queued_ = 0;
+}
+
+std::uint64_t FakeHost::PrinterHeld() {
+  TakeFromQueue();
+  return OpenJob() != nullptr ? queued_ : 0;
 }
 
 int FakeHost::RunProgram(const std::vector<std::string>& argv, std::string* output) {

@@ -58,14 +58,33 @@ class FakeHost : public platform::Host {
   int runResult = 0;
   std::string runOutput;  // what a run whose output is kept wrote
   bool printerOpens = true;
-  long printerAcceptsBytes = -1;  // refuse data after this many bytes; -1 never
-  bool printerJobFails = false;
+  long printerAcceptsBytes = -1;  // the job fails at data past this many bytes; -1 never
+  bool printerJobFails = false;   // the job fails at its end
+  // A slow printer: it takes at most printerTakesBytes each printerTakesEveryMs
+  // of virtual time (0 bytes: all at once), from a queue that holds up to
+  // printerQueueBytes written but not yet taken (0: none, each write waits
+  // for the printer); a job takes printerEndMs from its end, once the queue
+  // is empty, until the printer has it.
+  std::size_t printerTakesBytes = 0;
+  std::uint64_t printerTakesEveryMs = 0;
+  std::size_t printerQueueBytes = 0;
+  std::uint64_t printerEndMs = 0;
 
   // --- records ---
   std::uint64_t now = 0;
   std::vector<ToneRecord> tones;
   bool toneSounding = false;
-  std::vector<std::string> printJobs;
+  // Every job begun: its bytes and how it stands. Only a Printed job reached
+  // the printer.
+  enum class JobState { Open, Ending, Printed, Cancelled, Failed };
+  struct PrintJob {
+    std::string bytes;
+    JobState state = JobState::Open;
+  };
+  std::vector<PrintJob> printJobs;
+  int printerWrites = 0;  // PrinterWrite calls that took bytes
+  // The bytes of each job that was printed.
+  std::vector<std::string> PrintedJobs() const;
   std::vector<RunRecord> runs;
   std::vector<int> pointerServices;  // the driver's service numbers in call order
   int presents = 0;
@@ -86,9 +105,12 @@ class FakeHost : public platform::Host {
   void ToneOn(int hz) override;
   void ToneOff() override;
   bool PointerDriverPresent() override { return driverPresent; }
-  bool PrinterBegin() override;
-  bool PrinterWrite(std::string_view bytes) override;
-  bool PrinterEnd(std::string& reason) override;
+  bool PrinterBegin(std::string& reason) override;
+  platform::PrinterStatus PrinterWrite(std::string_view& bytes, int waitMs,
+                                       std::string& reason) override;
+  platform::PrinterStatus PrinterEnd(int waitMs, std::string& reason) override;
+  void PrinterCancel() override;
+  std::uint64_t PrinterHeld() override;
   int RunProgram(const std::vector<std::string>& argv, std::string* output) override;
   [[noreturn]] void Exit(int code) override;
 
@@ -109,14 +131,23 @@ class FakeHost : public platform::Host {
   bool NextEventAfterNow(std::uint64_t& at) const;
   void AddPointer(std::uint64_t atMs, const platform::PointerEvent& event);
   void CloseTone();
+  // Lets virtual time run on to `at`, waiting at most waitMs; whether it got there.
+  bool WaitUntil(std::uint64_t at, int waitMs);
+  PrintJob* OpenJob();
+  // The takes from the queue due by now.
+  void TakeFromQueue();
+  // How much of `size` bytes the printer accepts now: into its queue, or by
+  // taking it (waiting at most waitMs for its next take).
+  std::size_t Accept(std::size_t size, int waitMs);
 
   std::deque<KeyEvent> keyScript_;
   std::deque<PointerEntry> pointerScript_;
   std::deque<PasteEntry> pasteScript_;
   std::uint64_t toneStart_ = 0;
   int toneHz_ = 0;
-  bool inJob_ = false;
-  long jobBytes_ = 0;
+  std::uint64_t nextTakeAt_ = 0;
+  std::size_t queued_ = 0;
+  std::uint64_t jobEndsAt_ = 0;
 };
 
 }  // namespace support

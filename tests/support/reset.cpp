@@ -11,6 +11,7 @@ namespace support {
 void ResetProgramState() {
   platform::ConsoleStartup();
   platform::PoolReset();
+  platform::PrinterStartup();
   kit::ResetKitState();
   shell::ResetShellState();
 }

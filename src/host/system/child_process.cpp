@@ -32,7 +32,7 @@ int SetUpActions(posix_spawn_file_actions_t& actions, const ChildStreams& stream
 
 // The child starts with the signals this program ignores or catches back at
 // their defaults, and nothing blocked.
-int SetUpAttributes(posix_spawnattr_t& attributes) {
+int SetUpAttributes(posix_spawnattr_t& attributes, bool ownGroup) {
   int rc = posix_spawnattr_init(&attributes);
   if (rc != 0) return rc;
   sigset_t defaults, none;
@@ -43,8 +43,9 @@ int SetUpAttributes(posix_spawnattr_t& attributes) {
   sigemptyset(&none);
   rc = posix_spawnattr_setsigdefault(&attributes, &defaults);
   if (rc == 0) rc = posix_spawnattr_setsigmask(&attributes, &none);
-  if (rc == 0)
-    rc = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (ownGroup) flags |= POSIX_SPAWN_SETPGROUP;  // the group 0: the child's own
+  if (rc == 0) rc = posix_spawnattr_setflags(&attributes, flags);
   return rc;
 }
 
@@ -65,7 +66,7 @@ void ReadBack(int fd, std::string& output) {
 }  // namespace
 
 int StartChild(const std::vector<std::string>& argv, bool searchPath, const ChildStreams& streams,
-               pid_t& pid) {
+               pid_t& pid, bool ownGroup) {
   if (argv.empty() || argv[0].empty()) return ENOENT;
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -74,7 +75,7 @@ int StartChild(const std::vector<std::string>& argv, bool searchPath, const Chil
   posix_spawnattr_t attributes;
   int rc = SetUpActions(actions, streams);
   if (rc != 0) return rc;
-  rc = SetUpAttributes(attributes);
+  rc = SetUpAttributes(attributes, ownGroup);
   if (rc == 0) {
     rc = searchPath ? posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ)
                     : posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ);

@@ -17,10 +17,11 @@ struct ChildStreams {
   int err = -1;
 };
 
-// Starts argv[0] (looked up along PATH when searchPath) with these arguments.
-// Returns 0 and the child's id, or the error number when it did not start.
+// Starts argv[0] (looked up along PATH when searchPath) with these arguments,
+// with `ownGroup` in a process group of its own that it leads. Returns 0 and
+// the child's id, or the error number when it did not start.
 int StartChild(const std::vector<std::string>& argv, bool searchPath, const ChildStreams& streams,
-               pid_t& pid);
+               pid_t& pid, bool ownGroup = false);
 
 // What waiting for a child needs of the program's signals: the dispositions
 // while it has the terminal, whether this program has been asked to end,

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/system/printer_spooler.h"
+
 namespace host {
 namespace {
 
@@ -55,8 +57,9 @@ void Wake() {
   errno = saved;
 }
 
-// Async-signal-safe: only write() and tcsetattr().
+// Async-signal-safe: only kill(), write() and tcsetattr().
 void EmergencyRestore() {
+  KillSpoolerNow();  // before our end closes its input, which would submit the job
   if (held == 0) return;
   held = 0;
   WriteAll(record.fd, record.bytes, record.length);
