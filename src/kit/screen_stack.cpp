@@ -32,6 +32,7 @@ void PushScreen() {
   stack.slots[stack.depth] = saved;
   stack.screenLocation = ScreenSegment();
   std::memcpy(saved->cells, platform::ScreenMemory(stack.screenLocation), sizeof saved->cells);
+  stack.planes[stack.depth] = platform::SavePlane();
   saved->cursorColumn = static_cast<std::uint8_t>(platform::WhereX());
   saved->cursorRow = static_cast<std::uint8_t>(platform::WhereY());
 }
@@ -44,6 +45,8 @@ void PopScreen() {
     SavedScreen* saved = stack.slots[stack.depth];
     std::uint8_t* screen = platform::ScreenMemory(stack.screenLocation);
     if (screen != nullptr) std::memcpy(screen, saved->cells, sizeof saved->cells);
+    platform::RestorePlane(stack.planes[stack.depth]);
+    stack.planes[stack.depth].clear();
     platform::GotoXY(saved->cursorColumn, saved->cursorRow);
     platform::FreeMem(saved, sizeof(SavedScreen));
     stack.slots[stack.depth] = nullptr;

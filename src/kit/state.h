@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/fixed_string.h"
 #include "platform/one_based.h"
+#include "platform/screen_text.h"
 
 namespace kit {
 
@@ -50,6 +52,9 @@ struct ScreenSaveStackRecord {
   std::int16_t depth = 0;
   platform::OneBased<SavedScreen*, 10> slots;
   std::uint16_t screenLocation = 0;  // segment of the screen memory at the last save
+  // The text beside each saved screen's cells (empty where none held any),
+  // kept outside the pool.
+  platform::OneBased<std::vector<platform::CellText>, 10> planes;
 };
 
 struct PointerStateRecord {

@@ -9,12 +9,17 @@
 
 #include "platform/host.h"
 #include "platform/pointer.h"
+#include "platform/screen_text.h"
 
 namespace platform {
 namespace {
 
+constexpr int kCells = kScreenColumns * kScreenRows;
+
 struct ConsoleState {
   std::uint8_t cells[kScreenBytes];
+  CellText plane[kCells];  // the text beside the cells
+  int planeCells = 0;      // cells of the plane that hold text
   TextWindow window{1, 1, kScreenColumns, kScreenRows};
   std::uint8_t attr = 0x07;
   int column = 1;  // absolute, 1-based; may lie outside the window
@@ -55,6 +60,29 @@ std::uint8_t* Cell(int column, int row) {
   return S().cells + ((row - 1) * kScreenColumns + (column - 1)) * 2;
 }
 
+int CellIndex(int column, int row) {
+  return (row - 1) * kScreenColumns + (column - 1);
+}
+
+void SetText(int index, const CellText& text) {
+  ConsoleState& s = S();
+  s.planeCells += (text.empty() ? 0 : 1) - (s.plane[index].empty() ? 0 : 1);
+  s.plane[index] = text;
+}
+
+// The text of cells `first` to `last` of a row goes; so does the other half
+// of a double-width character that they cut in two.
+void ClearText(int first, int last) {
+  ConsoleState& s = S();
+  if (s.planeCells == 0) return;
+  const int row = first / kScreenColumns;
+  if (s.plane[first].rest() && first % kScreenColumns > 0) SetText(first - 1, {});
+  if (last + 1 < (row + 1) * kScreenColumns && s.plane[last + 1].rest()) SetText(last + 1, {});
+  for (int i = first; i <= last; ++i) {
+    if (!s.plane[i].empty()) SetText(i, {});
+  }
+}
+
 bool InsideWindow(int column, int row) {
   const TextWindow& w = S().window;
   return column >= w.left && column <= w.right && row >= w.top && row <= w.bottom;
@@ -66,14 +94,25 @@ void FillRow(int row, int from, int to, std::uint8_t attr) {
     cell[0] = ' ';
     cell[1] = attr;
   }
+  ClearText(CellIndex(from, row), CellIndex(to, row));
 }
 
 // Moves the window's rows up by one and blanks its bottom row.
 void ScrollWindowUp() {
-  const TextWindow& w = S().window;
-  const std::size_t bytes = static_cast<std::size_t>(w.right - w.left + 1) * 2;
-  for (int r = w.top; r < w.bottom; ++r) std::memmove(Cell(w.left, r), Cell(w.left, r + 1), bytes);
-  FillRow(w.bottom, w.left, w.right, S().attr);
+  ConsoleState& s = S();
+  const TextWindow& w = s.window;
+  const int columns = w.right - w.left + 1;
+  const std::size_t bytes = static_cast<std::size_t>(columns) * 2;
+  for (int r = w.top; r < w.bottom; ++r) {
+    std::memmove(Cell(w.left, r), Cell(w.left, r + 1), bytes);
+    if (s.planeCells == 0) continue;
+    ClearText(CellIndex(w.left, r), CellIndex(w.right, r));
+    for (int c = 0; c < columns; ++c) {
+      const CellText& text = s.plane[CellIndex(w.left + c, r + 1)];
+      if (!text.empty()) SetText(CellIndex(w.left + c, r), text);
+    }
+  }
+  FillRow(w.bottom, w.left, w.right, s.attr);
 }
 
 void NextRow() {
@@ -106,7 +145,33 @@ std::size_t PutRun(std::string_view text) {
     cell[2 * i] = static_cast<std::uint8_t>(text[i]);
     cell[2 * i + 1] = s.attr;
   }
+  if (n > 0) ClearText(CellIndex(s.column, s.row), CellIndex(s.column + int(n) - 1, s.row));
   s.column += static_cast<int>(n);
+  if (s.column > s.window.right) NextRow();
+  return n;
+}
+
+// The same for characters with text. A double-width character that would
+// be cut by the window's edge shows its stand-in alone.
+std::size_t PutCharsRun(std::span<const ScreenChar> chars) {
+  ConsoleState& s = S();
+  const std::size_t room = static_cast<std::size_t>(s.window.right - s.column + 1);
+  std::size_t n = std::min(chars.size(), room);
+  std::uint8_t* cell = Cell(s.column, s.row);
+  const int first = CellIndex(s.column, s.row);
+  ClearText(first, first + static_cast<int>(n) - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    cell[2 * i] = chars[i].byte;
+    cell[2 * i + 1] = s.attr;
+    const bool cut = i + 1 == n && i + 1 < chars.size() && chars[i + 1].text.rest();
+    const bool orphan = chars[i].text.rest() && i == 0;
+    if (chars[i].text.empty() || cut || orphan) continue;
+    CellText text = chars[i].text;
+    text.byte = chars[i].byte;
+    SetText(first + static_cast<int>(i), text);
+  }
+  if (n < chars.size() && n > 0 && chars[n].text.rest()) ++n;  // the cut half goes with it
+  s.column += static_cast<int>(std::min(n, room));
   if (s.column > s.window.right) NextRow();
   return n;
 }
@@ -115,6 +180,8 @@ std::size_t PutRun(std::string_view text) {
 
 void ConsoleStartup() {
   ConsoleState& s = S();
+  for (CellText& t : s.plane) t = {};
+  s.planeCells = 0;
   for (int r = 1; r <= kScreenRows; ++r) FillRow(r, 1, kScreenColumns, 0x07);
   s.window = {1, 1, kScreenColumns, kScreenRows};
   s.attr = 0x07;
@@ -192,6 +259,29 @@ void Write(std::string_view text) {
   BringCursorIntoWindow();
   while (!text.empty()) text.remove_prefix(PutRun(text));
   S().dirty = true;
+}
+
+void WriteChars(std::span<const ScreenChar> chars) {
+  if (chars.empty()) return;
+  BringCursorIntoWindow();
+  while (!chars.empty()) chars = chars.subspan(PutCharsRun(chars));
+  S().dirty = true;
+}
+
+const CellText* ScreenPlane() {
+  return S().plane;
+}
+
+std::vector<CellText> SavePlane() {
+  ConsoleState& s = S();
+  if (s.planeCells == 0) return {};
+  return std::vector<CellText>(s.plane, s.plane + kCells);
+}
+
+void RestorePlane(const std::vector<CellText>& saved) {
+  ConsoleState& s = S();
+  for (int i = 0; i < kCells; ++i) SetText(i, saved.empty() ? CellText{} : saved[i]);
+  s.dirty = true;
 }
 
 void WriteChar(char c) {
@@ -413,7 +503,7 @@ void PresentScreen() {
   s.busy = false;
   if (!s.dirty && s.column == s.shownColumn && s.row == s.shownRow) return;
   Host& host = CurrentHost();
-  host.Present(ScreenView{s.cells, s.column - 1, s.row - 1});
+  host.Present(ScreenView{s.cells, s.column - 1, s.row - 1, s.planeCells > 0 ? s.plane : nullptr});
   s.dirty = false;
   s.shownColumn = s.column;
   s.shownRow = s.row;

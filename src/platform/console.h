@@ -6,9 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/screen_text.h"
 
 namespace platform {
 
@@ -50,6 +53,15 @@ void SetTextAttr(std::uint8_t attr);
 void Write(std::string_view text);
 void WriteChar(char c);
 void WriteLn();
+// The same for characters that may carry text beyond their byte.
+void WriteChars(std::span<const ScreenChar> chars);
+
+// The plane of text beside the screen's cells, 80 x 25, row by row; and a
+// copy of it for a saved screen (empty where no cell holds text) and the
+// copy put back.
+const CellText* ScreenPlane();
+std::vector<CellText> SavePlane();
+void RestorePlane(const std::vector<CellText>& saved);
 
 // Keyboard: extended keys arrive as 0, then the scan code.
 bool KeyPressed();

@@ -11,14 +11,19 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/screen_text.h"
+
 namespace platform {
 
-// What the console hands the host to show: the 4000-byte cell buffer and the
-// hardware cursor (absolute, 0-based; outside 80 x 25 means hidden).
+// What the console hands the host to show: the 4000-byte cell buffer, the
+// hardware cursor (absolute, 0-based; outside 80 x 25 means hidden) and the
+// plane of text beside the cells (null while no cell holds text; a cell's
+// text stands only while the cell holds the byte the text records).
 struct ScreenView {
   const std::uint8_t* cells;  // 80 x 25 (character, attribute) pairs, row by row
   int cursorColumn;           // 0-based
   int cursorRow;              // 0-based
+  const CellText* plane = nullptr;
 };
 
 // One thing the pointer did, as the host learnt it.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/terminal/charset.h"
 #include "host/terminal/screen_style.h"
 
 namespace {
@@ -138,6 +139,15 @@ class ModelTerminal {
       ++row_;
     }
   }
+  // The few forms the tests use: combining accents (U+0300-036F) and CJK
+  // ideographs (U+4E00-9FFF).
+  static char32_t CodeOf(const std::string& g) {
+    if (g.size() == 2) return ((g[0] & 0x1F) << 6) | (g[1] & 0x3F);
+    if (g.size() == 3) return ((g[0] & 0x0F) << 12) | ((g[1] & 0x3F) << 6) | (g[2] & 0x3F);
+    return 0;
+  }
+  static bool Combining(const std::string& g) { return CodeOf(g) >= 0x300 && CodeOf(g) < 0x370; }
+  static bool Wide(const std::string& g) { return CodeOf(g) >= 0x4E00 && CodeOf(g) < 0xA000; }
   void Put(const std::string& glyph) {
     if (pending_) {
       pending_ = false;
@@ -246,8 +256,14 @@ class ModelTerminal {
     }
     if (byte == 0x1b && i + 1 < s.size() && s[i + 1] == '[') return Csi(s, i);
     EXPECT_GE(byte, 32) << "a control byte " << int(byte) << " reached the terminal";
-    const std::size_t length = byte < 0x80 ? 1 : 2;
-    Put(s.substr(i, length));
+    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    const std::string glyph = s.substr(i, length);
+    if (Combining(glyph) && column_ > 0) {
+      cells_[row_][pending_ ? column_ : column_ - 1].glyph += glyph;
+    } else {
+      Put(glyph);
+      if (Wide(glyph)) Put("");  // the second column of a double-width character
+    }
     return i + length;
   }
 
@@ -362,7 +378,7 @@ struct Size {
 
 host::ScreenWriter MakeWriter(const Kind& k) {
   const host::Description d = Describe(k);
-  return host::ScreenWriter(d, host::Looks(d, k.depth), TestGlyphs());
+  return host::ScreenWriter(d, host::Looks(d, k.depth), TestGlyphs(), host::AppendUtf8);
 }
 
 class ScreenWriterTest : public ::testing::TestWithParam<Kind> {};
@@ -406,7 +422,7 @@ TEST_P(ScreenWriterTest, TheTerminalShowsEveryScreen) {
       const host::Viewport view = host::ChooseViewport(
           size.rows, size.columns, host::RowHoldsLine(s.data(), kScreenRows - 1));
       std::string out;
-      writer.Update(s.data(), cursor ? row : -1, cursor ? column : -1, view, notice, out);
+      writer.Update(s.data(), nullptr, cursor ? row : -1, cursor ? column : -1, view, notice, out);
       terminal.Feed(out);
       const std::string where = std::string(kind.name) + " " + std::to_string(size.columns) + "x" +
                                 std::to_string(size.rows) + " step " + std::to_string(step);
@@ -458,14 +474,14 @@ TEST(ScreenWriter, MovedRowsScrollWhereThereIsARegion) {
       Screen s = screens.Page();
       const host::Viewport view = host::ChooseViewport(25, 80, true);
       std::string out, again;
-      writer.Update(s.data(), -1, -1, view, "", out);
-      rewriter.Update(s.data(), -1, -1, view, "", again);
+      writer.Update(s.data(), nullptr, -1, -1, view, "", out);
+      rewriter.Update(s.data(), nullptr, -1, -1, view, "", again);
       terminal.Feed(out);
       MovePage(s, by, screens);
       out.clear();
       again.clear();
-      writer.Update(s.data(), -1, -1, view, "", out);
-      rewriter.Update(s.data(), -1, -1, view, "", again);
+      writer.Update(s.data(), nullptr, -1, -1, view, "", out);
+      rewriter.Update(s.data(), nullptr, -1, -1, view, "", again);
       const int scrolledBefore = terminal.scrolled();
       terminal.Feed(out);
       const std::string where = std::string(kind.name) + " by " + std::to_string(by);
@@ -494,7 +510,7 @@ TEST(ScreenWriter, ALineDownIsAScrollAndOneLine) {
   Screen s = screens.Page();
   const host::Viewport view = host::ChooseViewport(25, 80, true);
   std::string out;
-  writer.Update(s.data(), -1, -1, view, "", out);
+  writer.Update(s.data(), nullptr, -1, -1, view, "", out);
   std::memmove(s.data(), s.data() + kRow, 23 * kRow);
   const std::string line = "The next line of the chapter";
   for (int c = 0; c < kScreenColumns; ++c) {
@@ -502,7 +518,7 @@ TEST(ScreenWriter, ALineDownIsAScrollAndOneLine) {
     s[(23 * 80 + c) * 2 + 1] = 0x1F;
   }
   out.clear();
-  writer.Update(s.data(), -1, -1, view, "", out);
+  writer.Update(s.data(), nullptr, -1, -1, view, "", out);
   EXPECT_LE(out.size(), 8 + 1 + 11 + line.size() + 3) << out;
   EXPECT_NE(out.find(line), std::string::npos);
 }
@@ -513,10 +529,10 @@ TEST(ScreenWriter, RowEndsAreWrittenWhereAnEraseWouldReachBeyond) {
   host::ScreenWriter writer = MakeWriter(kKinds[0]);
   const Screen s = Screens(5).Page();
   std::string out;
-  writer.Update(s.data(), -1, -1, host::ChooseViewport(25, 80, true), "", out);
+  writer.Update(s.data(), nullptr, -1, -1, host::ChooseViewport(25, 80, true), "", out);
   EXPECT_NE(out.find("\x1b[K"), std::string::npos);
   out.clear();
-  writer.Update(s.data(), -1, -1, host::ChooseViewport(25, 100, true), "", out);
+  writer.Update(s.data(), nullptr, -1, -1, host::ChooseViewport(25, 100, true), "", out);
   EXPECT_EQ(out.find("\x1b[K"), std::string::npos);
 }
 
@@ -550,6 +566,109 @@ TEST(Viewport, TheRuleForEachSize) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(host::ChooseViewport(c.height, c.width, c.row25Line), c.want) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string Utf8(char32_t c) {
+  std::string out;
+  host::AppendUtf8(c, out);
+  return out;
+}
+
+// A row of the screen with text beside some of its cells: Greek letters,
+// a pair of CJK ideographs (two cells each) and a letter with an accent.
+struct TextRow {
+  Screen cells{};
+  std::array<platform::CellText, 2000> plane{};
+  void Put(int row, int column, std::uint8_t byte, char32_t c, char32_t mark = 0) {
+    const int i = row * 80 + column;
+    cells[i * 2] = byte;
+    cells[i * 2 + 1] = 0x1F;
+    plane[i] = platform::CellText{{c, mark, 0}, byte};
+  }
+  void Wide(int row, int column, char32_t c) {
+    Put(row, column, 0xFE, c);
+    Put(row, column + 1, ' ', platform::kWideRest);
+  }
+};
+
+TextRow Texts() {
+  TextRow t;
+  for (int i = 0; i < 2000; ++i) {
+    t.cells[i * 2] = ' ';
+    t.cells[i * 2 + 1] = 0x1F;
+  }
+  for (int row = 0; row < 24; row += 3) {
+    t.Put(row, 0, 0xFE, 0x03A9);  // Ω, not in code page 437: its stand-in is the block
+    t.Put(row, 1, 'e', 'e', 0x0301);
+    t.Wide(row, 4, 0x4E2D);
+    t.Wide(row, 6, 0x6587);
+  }
+  return t;
+}
+
+// What the model shows at a cell with text: the text's bytes, the second
+// column of a wide character empty.
+void ExpectText(const ModelTerminal& t, int row, int column, const std::string& want,
+                const std::string& step) {
+  EXPECT_EQ(t.At(row, column).glyph, want) << step << " row " << row << " column " << column;
+}
+
+// The text beside the cells is drawn for every cell where it stands, moves
+// with the rows it lies on, and gives way to a code page 437 byte written
+// over either half of a double-width character.
+TEST(ScreenWriter, TextBesideTheCells) {
+  for (const Kind kind : {kKinds[0], kKinds[2], kKinds[6]}) {
+    host::ScreenWriter writer = MakeWriter(kind);
+    ModelTerminal terminal(kind, 25, 80);
+    const host::Viewport view = host::ChooseViewport(25, 80, true);
+    TextRow t = Texts();
+    std::string out;
+    writer.Update(t.cells.data(), t.plane.data(), -1, -1, view, "", out);
+    terminal.Feed(out);
+    const std::string where = kind.name;
+    ExpectText(terminal, 0, 0, Utf8(0x03A9), where);
+    ExpectText(terminal, 0, 1, "e" + Utf8(0x0301), where);
+    ExpectText(terminal, 0, 4, Utf8(0x4E2D), where);
+    ExpectText(terminal, 0, 5, "", where);
+    ExpectText(terminal, 0, 6, Utf8(0x6587), where);
+    ExpectText(terminal, 0, 8, " ", where);
+
+    // Three lines on: the rows with text move up.
+    std::memmove(t.cells.data(), t.cells.data() + 3 * kRow, 21 * kRow);
+    std::move(t.plane.begin() + 240, t.plane.begin() + 1920, t.plane.begin());
+    for (int i = 21 * 80; i < 24 * 80; ++i) {
+      t.cells[i * 2] = 'x';
+      t.plane[i] = {};
+    }
+    out.clear();
+    writer.Update(t.cells.data(), t.plane.data(), -1, -1, view, "", out);
+    terminal.Feed(out);
+    ExpectText(terminal, 0, 4, Utf8(0x4E2D), where + " moved");
+    ExpectText(terminal, 21, 4, "x", where + " moved");
+
+    // A byte written over the second half, then over the first of the other.
+    t.cells[(3 * 80 + 5) * 2] = '#';
+    t.cells[(3 * 80 + 6) * 2] = '%';
+    out.clear();
+    writer.Update(t.cells.data(), t.plane.data(), -1, -1, view, "", out);
+    terminal.Feed(out);
+    ExpectText(terminal, 3, 4, TestGlyph(0xFE), where + " overwritten");  // the stand-in, alone
+    ExpectText(terminal, 3, 5, "#", where + " overwritten");
+    ExpectText(terminal, 3, 6, "%", where + " overwritten");
+    ExpectText(terminal, 3, 7, " ", where + " overwritten");
+    ExpectText(terminal, 6, 4, Utf8(0x4E2D), where + " untouched");
+
+    // No text at all: the stand-ins.
+    out.clear();
+    writer.Update(t.cells.data(), nullptr, -1, -1, view, "", out);
+    terminal.Feed(out);
+    ExpectText(terminal, 0, 0, TestGlyph(0xFE), where + " without the plane");
+    ExpectText(terminal, 0, 1, "e", where + " without the plane");
   }
 }
 

@@ -234,3 +234,36 @@ TEST_F(HostTest, PopLeavesTheCurrentColoursInForce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text beside the cells is saved and put back with its screen, also a
+// plane that was empty, and nothing of it is taken from the pool.
+TEST_F(HostTest, TheTextBesideTheCellsComesBackWithItsScreen) {
+  kit::KitStartup();
+  std::vector<platform::ScreenChar> chars(2);
+  chars[0] = {0xFE, platform::CellText{{0x03A9, 0x0301, 0}, 0}};
+  chars[1].byte = 'x';
+  platform::GotoXY(5, 5);
+  platform::WriteChars(chars);
+  const std::vector<platform::CellText> before = platform::SavePlane();
+  const std::size_t pool = platform::PoolBytesInUse();
+  kit::PushScreen();
+  EXPECT_LT(platform::PoolBytesInUse() - pool, sizeof(kit::SavedScreen) + 64) << "the block alone";
+  platform::Window(1, 1, 80, 25);
+  platform::ClrScr();  // a box over it
+  platform::GotoXY(1, 1);
+  platform::WriteChars(chars);
+  kit::PushScreen();  // a second one, over a plane with other text
+  platform::ClrScr();
+  EXPECT_TRUE(platform::SavePlane().empty());
+  kit::PopScreen();
+  EXPECT_EQ(platform::ScreenPlane()[0].c[0], 0x03A9u);
+  EXPECT_TRUE(platform::ScreenPlane()[4 * 80 + 4].empty());
+  kit::PopScreen();
+  EXPECT_EQ(platform::SavePlane(), before);
+  EXPECT_EQ(platform::ScreenPlane()[4 * 80 + 4].c[1], 0x0301u);
+  EXPECT_TRUE(platform::ScreenPlane()[0].empty());
+}
+
+}  // namespace

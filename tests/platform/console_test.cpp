@@ -370,3 +370,74 @@ TEST_F(IdleWorkTest, AKeyStopsItForTheTimeBeing) {
   EXPECT_FALSE(RunIdleWork());
   EXPECT_EQ(idleLog.stepTimes.size(), 1u);
 }
+
+namespace {
+
+using platform::CellText;
+using platform::kWideRest;
+using platform::ScreenChar;
+
+// "aΩb", the Ω with its stand-in, then a double-width character in two.
+std::vector<ScreenChar> Chars() {
+  std::vector<ScreenChar> chars(5);
+  chars[0].byte = 'a';
+  chars[1] = {0xFE, CellText{{0x03A9, 0, 0}, 0}};
+  chars[2] = {0xFE, CellText{{0x4E2D, 0, 0}, 0}};
+  chars[3] = {' ', CellText{{kWideRest, 0, 0}, 0}};
+  chars[4].byte = 'b';
+  return chars;
+}
+
+const CellText& TextAt(int column, int row) {
+  return platform::ScreenPlane()[(row - 1) * 80 + column - 1];
+}
+
+// The text of the cells written, and its end where anything else is
+// written over them: a code page 437 write, a clear, a scroll.
+TEST_F(ConsoleTest, TextBesideTheCells) {
+  Window(1, 1, 80, 25);
+  GotoXY(10, 5);
+  const std::vector<ScreenChar> chars = Chars();
+  WriteChars(chars);
+  EXPECT_EQ(RowText(5, 10, 14), "a\xFE\xFE b");
+  EXPECT_TRUE(TextAt(10, 5).empty());
+  EXPECT_EQ(TextAt(11, 5).c[0], 0x03A9u);
+  EXPECT_EQ(TextAt(11, 5).byte, 0xFE) << "the byte it stands for";
+  EXPECT_EQ(TextAt(12, 5).c[0], 0x4E2Du);
+  EXPECT_TRUE(TextAt(13, 5).rest());
+  EXPECT_EQ(WhereX(), 15);
+
+  GotoXY(13, 5);  // over the second half: the first half goes too
+  Write("x");
+  EXPECT_TRUE(TextAt(12, 5).empty());
+  EXPECT_TRUE(TextAt(13, 5).empty());
+  EXPECT_EQ(TextAt(11, 5).c[0], 0x03A9u);
+
+  GotoXY(10, 6);
+  WriteChars(chars);
+  GotoXY(12, 6);  // over the first half: the second goes too
+  Write("y");
+  EXPECT_TRUE(TextAt(13, 6).empty());
+
+  Window(1, 5, 80, 6);  // a scroll moves the text up with its row
+  GotoXY(1, 2);
+  WriteLn();
+  EXPECT_EQ(TextAt(11, 5).c[0], 0x03A9u);
+  EXPECT_TRUE(TextAt(11, 6).empty());
+  ClrScr();
+  EXPECT_TRUE(TextAt(11, 5).empty());
+}
+
+// A double-width character that the window's edge would cut shows its
+// stand-in alone, and the line goes on on the next row.
+TEST_F(ConsoleTest, ADoubleWidthCharacterIsNeverCut) {
+  Window(1, 1, 12, 25);
+  GotoXY(10, 1);
+  WriteChars(Chars());
+  EXPECT_EQ(RowText(1, 10, 12), "a\xFE\xFE");
+  EXPECT_TRUE(TextAt(12, 1).empty()) << "cut at the edge";
+  EXPECT_EQ(TextAt(1, 2).byte, 0) << "its second half written nowhere";
+  EXPECT_EQ(CharAt(1, 2), 'b');
+}
+
+}  // namespace

@@ -162,6 +162,17 @@ bool LocaleGlyph(char32_t c, std::string& out) {
 
 }  // namespace
 
+void AppendInLocale(char32_t c, std::string& out) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const std::size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(c), &state);
+  if (n == static_cast<std::size_t>(-1) || HoldsControl(std::string_view(bytes, n), false)) {
+    out.push_back('?');
+    return;
+  }
+  out.append(bytes, n);
+}
+
 char Transliteration(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<char>(c);
   for (const Stand& s : kStands) {

@@ -25,6 +25,9 @@ bool ChooseCharset();
 
 // A code point's UTF-8 bytes appended to `out`.
 void AppendUtf8(char32_t c, std::string& out);
+// The same in the loaded locale's encoding, or '?' where it has none or its
+// bytes hold a control.
+void AppendInLocale(char32_t c, std::string& out);
 // The first character of `bytes`: its length, with it in `c`; 0 when the
 // bytes end before it does; -1 when the first byte begins no character
 // (overlong forms, surrogates and code points past U+10FFFF are none).

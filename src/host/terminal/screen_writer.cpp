@@ -34,11 +34,23 @@ bool BlankCharacter(std::uint8_t c) {
   return c == 0 || c == ' ';
 }
 
+constexpr int kCells = kScreenColumns * kScreenRows;
+
+std::uint64_t TextHash(const platform::CellText* row) {
+  std::uint64_t h = 0x84222325cbf29ce4ull;
+  for (int c = 0; c < kScreenColumns; ++c) {
+    for (char32_t k : row[c].c) h = (h ^ k) * 0x100000001b3ull;
+  }
+  return h;
+}
+
 }  // namespace
 
-ScreenWriter::ScreenWriter(const Description& d, Looks looks, std::array<std::string, 256> glyphs)
+ScreenWriter::ScreenWriter(const Description& d, Looks looks, std::array<std::string, 256> glyphs,
+                           TextEncoder encode)
     : looks_(std::move(looks)),
       glyphs_(std::move(glyphs)),
+      encode_(encode),
       clear_(d.clear),
       el_(d.el),
       ind_(d.ind),
@@ -87,12 +99,22 @@ void ScreenWriter::ShowCursor(bool visible, std::string& out) {
   cursorVisible_ = visible ? 1 : 0;
 }
 
-// Cells `from` to `to` of an emulated row. A blank tail whose look an erase
-// gives is erased instead of written, where the erase ends at the screen's
-// right edge or leaves the terminal's own colours beyond it.
+// Whether cell `c` of a row shows nothing: a blank, or its look hides it.
+bool ScreenWriter::BlankCell(const std::uint8_t* row, int r, int c) const {
+  return now_[r * kScreenColumns + c].empty() &&
+         (BlankCharacter(row[2 * c]) || looks_.Hidden(row[2 * c + 1]));
+}
+
+// Cells `from` to `to` of an emulated row, widened so that no double-width
+// character is cut. A blank tail whose look an erase gives is erased instead
+// of written, where the erase ends at the screen's right edge or leaves the
+// terminal's own colours beyond it.
 void ScreenWriter::DrawSpan(const std::uint8_t* cells, int row, int from, int to,
                             std::string& out) {
   const std::uint8_t* r = Row(cells, row);
+  const platform::CellText* text = &now_[row * kScreenColumns];
+  if (from > 0 && text[from].rest()) --from;
+  if (to + 1 < view_.columns && text[to + 1].rest()) ++to;
   const int terminalRow = view_.top + row - view_.firstRow;
   int last = to;
   const bool eraseReachesEdge = view_.left + view_.columns == view_.width;
@@ -100,9 +122,7 @@ void ScreenWriter::DrawSpan(const std::uint8_t* cells, int row, int from, int to
       (eraseReachesEdge || looks_.depth() == ColorDepth::None)) {
     const std::uint8_t tail = r[2 * to + 1];
     if (looks_.Erasable(tail)) {
-      while (last >= from && r[2 * last + 1] == tail &&
-             (BlankCharacter(r[2 * last]) || looks_.Hidden(tail)))
-        --last;
+      while (last >= from && r[2 * last + 1] == tail && BlankCell(r, row, last)) --last;
       if (to - last < static_cast<int>(el_.size())) last = to;
     }
   }
@@ -111,10 +131,19 @@ void ScreenWriter::DrawSpan(const std::uint8_t* cells, int row, int from, int to
     if (lastCellWraps_ && terminalRow == view_.height - 1 && view_.left + c == view_.width - 1) {
       break;  // writing it would scroll the whole terminal
     }
+    if (text[c].rest()) continue;  // its first half took both columns
     const std::uint8_t attribute = r[2 * c + 1];
     looks_.Change(look_, attribute, out);
     look_ = attribute;
-    out += looks_.Hidden(attribute) ? glyphs_[' '] : glyphs_[r[2 * c]];
+    if (looks_.Hidden(attribute)) {
+      out += glyphs_[' '];
+    } else if (!text[c].empty()) {
+      for (char32_t k : text[c].c) {
+        if (k != 0) encode_(k, out);
+      }
+    } else {
+      out += glyphs_[r[2 * c]];
+    }
   }
   if (last < to) {
     looks_.Change(look_, r[2 * to + 1], out);
@@ -165,7 +194,7 @@ void ScreenWriter::DrawAll(const std::uint8_t* cells, std::string_view notice, s
 int ScreenWriter::RowCost(const std::uint8_t* cells, int row) const {
   const std::uint8_t* r = Row(cells, row);
   int last = view_.columns - 1;
-  while (last >= 0 && BlankCharacter(r[2 * last]) && looks_.Erasable(r[2 * last + 1])) --last;
+  while (last >= 0 && BlankCell(r, row, last) && looks_.Erasable(r[2 * last + 1])) --last;
   return kMoveCost + last + 1;
 }
 
@@ -179,8 +208,10 @@ void ScreenWriter::ScrollMovedRows(const std::uint8_t* cells, std::string& out) 
   std::array<int, kScreenRows> cost{};
   int keep = 0;  // what the rows that did not change would cost to draw
   for (int r = first; r <= last; ++r) {
-    now[r] = RowHash(Row(cells, r));
-    was[r] = rowKnown_[r] ? RowHash(Row(shown_.data(), r)) : ~now[r];
+    now[r] = RowHash(Row(cells, r)) ^ (nowRowText_[r] ? TextHash(&now_[r * kScreenColumns]) : 0);
+    was[r] = rowKnown_[r] ? RowHash(Row(shown_.data(), r)) ^
+                                (shownRowText_[r] ? TextHash(&shownText_[r * kScreenColumns]) : 0)
+                          : ~now[r];
     cost[r] = RowCost(cells, r);
     if (now[r] == was[r]) keep += cost[r];
   }
@@ -232,12 +263,22 @@ void ScreenWriter::Scroll(int by, std::string& out) {
   }
   std::uint8_t* page = shown_.data();
   const std::size_t moved = static_cast<std::size_t>(last - first + 1 - k) * kRowBytes;
+  const int rows = last - first + 1 - k;
+  platform::CellText* text = shownText_.data();
   if (by > 0) {
+    std::move(text + (first + k) * kScreenColumns, text + (first + k + rows) * kScreenColumns,
+              text + first * kScreenColumns);
+    std::move(shownRowText_.begin() + first + k, shownRowText_.begin() + last + 1,
+              shownRowText_.begin() + first);
     std::memmove(page + first * kRowBytes, page + (first + k) * kRowBytes, moved);
     std::move(rowKnown_.begin() + first + k, rowKnown_.begin() + last + 1,
               rowKnown_.begin() + first);
     std::fill(rowKnown_.begin() + last + 1 - k, rowKnown_.begin() + last + 1, false);
   } else {
+    std::move_backward(text + first * kScreenColumns, text + (first + rows) * kScreenColumns,
+                       text + (first + k + rows) * kScreenColumns);
+    std::move_backward(shownRowText_.begin() + first, shownRowText_.begin() + first + rows,
+                       shownRowText_.begin() + first + k + rows);
     std::memmove(page + (first + k) * kRowBytes, page + first * kRowBytes, moved);
     std::move_backward(rowKnown_.begin() + first, rowKnown_.begin() + last + 1 - k,
                        rowKnown_.begin() + last + 1);
@@ -259,8 +300,44 @@ void ScreenWriter::NewViewport(const Viewport& view) {
   wholeRegion_ = Expand(csr_, 0, view_.height - 1);
 }
 
-void ScreenWriter::Update(const std::uint8_t* cells, int cursorRow, int cursorColumn,
-                          const Viewport& view, std::string_view notice, std::string& out) {
+// The text that stands in each cell of the new screen: where the cell still
+// holds the byte it was written with, and for a double-width character only
+// with both halves standing.
+void ScreenWriter::TakeText(const std::uint8_t* cells, const platform::CellText* plane) {
+  nowRowText_.fill(false);
+  if (plane == nullptr) {
+    if (anyText_) now_.fill({});
+    anyText_ = false;
+    return;
+  }
+  anyText_ = true;
+  for (int i = 0; i < kCells; ++i) {
+    const platform::CellText& t = plane[i];
+    const bool stands = !t.empty() && t.byte == cells[2 * i];
+    now_[i] = stands ? t : platform::CellText{};
+  }
+  for (int i = 0; i < kCells; ++i) {
+    const bool lead = !now_[i].empty() && !now_[i].rest();
+    const bool wide = i % kScreenColumns + 1 < kScreenColumns && plane[i + 1].rest();
+    if (lead && wide && !now_[i + 1].rest()) now_[i] = {};
+    if (now_[i].rest() && (i % kScreenColumns == 0 || now_[i - 1].empty() || now_[i - 1].rest()))
+      now_[i] = {};
+    if (!now_[i].empty()) nowRowText_[i / kScreenColumns] = true;
+  }
+}
+
+// Whether cell `c` of a row is drawn as the terminal shows it.
+bool ScreenWriter::SameCell(const std::uint8_t* next, const std::uint8_t* was, int row,
+                            int c) const {
+  if (std::memcmp(next + 2 * c, was + 2 * c, 2) != 0) return false;
+  if (!nowRowText_[row] && !shownRowText_[row]) return true;
+  return now_[row * kScreenColumns + c] == shownText_[row * kScreenColumns + c];
+}
+
+void ScreenWriter::Update(const std::uint8_t* cells, const platform::CellText* plane, int cursorRow,
+                          int cursorColumn, const Viewport& view, std::string_view notice,
+                          std::string& out) {
+  TakeText(cells, plane);
   if (moves_.empty() || !(view == view_)) NewViewport(view);
   const bool cursorShown =
       cursorRow >= 0 && cursorColumn >= 0 && cursorColumn < view_.columns && Shown(cursorRow);
@@ -268,7 +345,8 @@ void ScreenWriter::Update(const std::uint8_t* cells, int cursorRow, int cursorCo
   if (!valid_) {
     DrawAll(cells, notice, out);
   } else {
-    if (Scrolls() && std::memcmp(cells, shown_.data(), kPageRows * kRowBytes) != 0) {
+    if (Scrolls() && (std::memcmp(cells, shown_.data(), kPageRows * kRowBytes) != 0 || anyText_ ||
+                      shownAnyText_)) {
       ScrollMovedRows(cells, out);
     }
     for (int row = view_.firstRow; row < view_.firstRow + view_.rows; ++row) {
@@ -279,13 +357,16 @@ void ScreenWriter::Update(const std::uint8_t* cells, int cursorRow, int cursorCo
         continue;
       }
       int from = 0, to = view_.columns - 1;
-      while (from <= to && std::memcmp(next + 2 * from, was + 2 * from, 2) == 0) ++from;
+      while (from <= to && SameCell(next, was, row, from)) ++from;
       if (from > to) continue;
-      while (std::memcmp(next + 2 * to, was + 2 * to, 2) == 0) --to;
+      while (SameCell(next, was, row, to)) --to;
       DrawSpan(cells, row, from, to, out);
     }
   }
   std::memcpy(shown_.data(), cells, platform::kScreenBytes);
+  if (anyText_ || shownAnyText_) shownText_ = now_;
+  shownRowText_ = nowRowText_;
+  shownAnyText_ = anyText_;
   rowKnown_.fill(true);
   valid_ = true;
   if (cursorShown) {

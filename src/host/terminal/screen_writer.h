@@ -19,15 +19,20 @@
 
 namespace host {
 
+// Appends a character's bytes in the terminal's character set.
+using TextEncoder = void (*)(char32_t c, std::string& out);
+
 class ScreenWriter {
  public:
-  ScreenWriter(const Description& d, Looks looks, std::array<std::string, 256> glyphs);
+  ScreenWriter(const Description& d, Looks looks, std::array<std::string, 256> glyphs,
+               TextEncoder encode);
 
   // Appends what brings the terminal from the last update (or from anything,
   // after Forget or a change of viewport) to `cells`; then the cursor shows
   // at (row, column) when that cell is in sight, and is hidden otherwise.
-  void Update(const std::uint8_t* cells, int cursorRow, int cursorColumn, const Viewport& view,
-              std::string_view notice, std::string& out);
+  // `plane` is the text beside the cells, or null.
+  void Update(const std::uint8_t* cells, const platform::CellText* plane, int cursorRow,
+              int cursorColumn, const Viewport& view, std::string_view notice, std::string& out);
   // The terminal's contents and modes are unknown: the next update draws
   // everything, the scroll region and cursor visibility included.
   void Forget();
@@ -38,6 +43,9 @@ class ScreenWriter {
   static constexpr int kPageRows = platform::kScreenRows - 1;
 
   void NewViewport(const Viewport& view);
+  void TakeText(const std::uint8_t* cells, const platform::CellText* plane);
+  bool SameCell(const std::uint8_t* next, const std::uint8_t* was, int row, int c) const;
+  bool BlankCell(const std::uint8_t* row, int r, int c) const;
   void DrawAll(const std::uint8_t* cells, std::string_view notice, std::string& out);
   void DrawNotice(std::string_view notice, std::string& out);
   void ScrollMovedRows(const std::uint8_t* cells, std::string& out);
@@ -51,6 +59,7 @@ class ScreenWriter {
 
   Looks looks_;
   std::array<std::string, 256> glyphs_;
+  TextEncoder encode_;
   std::string clear_, el_, ind_, ri_, indn_, rin_, csr_, cup_, civis_, cnorm_, rev_;
   bool lastCellWraps_;              // writing the terminal's last cell would scroll it
   std::vector<std::string> moves_;  // the cursor addressing of each cell of the viewport, as made
@@ -61,6 +70,11 @@ class ScreenWriter {
   Viewport view_;
   std::array<std::uint8_t, platform::kScreenBytes> shown_{};
   std::array<bool, platform::kScreenRows> rowKnown_{};
+  // The text that stands in each cell, of the new screen and of the one shown.
+  std::array<platform::CellText, platform::kScreenColumns * platform::kScreenRows> now_{},
+      shownText_{};
+  std::array<bool, platform::kScreenRows> nowRowText_{}, shownRowText_{};
+  bool anyText_ = false, shownAnyText_ = false;
   bool valid_ = false;
   int look_ = -1;                   // the attribute in force on the terminal; -1 unknown
   int atRow_ = -1, atColumn_ = -1;  // the terminal's cursor, when known

@@ -58,7 +58,7 @@ bool Terminal::Open(std::string& error) {
   mouse_ = !description_.kmous.empty() && description_.Ansi();
   const Description& d = description_;
   depth_ = DepthOf(d);
-  writer_.emplace(d, Looks(d, depth_), Cp437Glyphs(utf8_));
+  writer_.emplace(d, Looks(d, depth_), Cp437Glyphs(utf8_), utf8_ ? AppendUtf8 : AppendInLocale);
   out_.reserve(kOutputReserve);
   LearnSize();
   // At the start LINES and COLUMNS, where set, come first, as with curses.
@@ -111,6 +111,8 @@ void Terminal::GiveBack() {
 
 void Terminal::Show(const platform::ScreenView& screen) {
   std::memcpy(cells_.data(), screen.cells, platform::kScreenBytes);
+  hasPlane_ = screen.plane != nullptr;
+  if (hasPlane_) std::copy(screen.plane, screen.plane + plane_.size(), plane_.begin());
   cursorRow_ = screen.cursorRow;
   cursorColumn_ = screen.cursorColumn;
   haveScreen_ = true;
@@ -119,14 +121,16 @@ void Terminal::Show(const platform::ScreenView& screen) {
   const Viewport view = ChooseViewport(height_, width_, rowLine);
   if (!(view == view_)) tracker_.Forget();
   view_ = view;
-  writer_->Update(cells_.data(), cursorRow_, cursorColumn_, view_,
-                  view_.notice ? NoticeText(height_, width_) : std::string(), out_);
+  writer_->Update(cells_.data(), hasPlane_ ? plane_.data() : nullptr, cursorRow_, cursorColumn_,
+                  view_, view_.notice ? NoticeText(height_, width_) : std::string(), out_);
   Flush();
 }
 
 void Terminal::Redraw() {
   writer_->Forget();
-  if (haveScreen_) Show({cells_.data(), cursorColumn_, cursorRow_});
+  if (haveScreen_) {
+    Show({cells_.data(), cursorColumn_, cursorRow_, hasPlane_ ? plane_.data() : nullptr});
+  }
 }
 
 void Terminal::Send(std::string_view bytes) {

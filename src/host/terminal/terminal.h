@@ -85,6 +85,8 @@ class Terminal {
   std::optional<KeyReader> reader_;
   std::string out_;
   std::array<std::uint8_t, platform::kScreenBytes> cells_{};
+  std::array<platform::CellText, platform::kScreenColumns * platform::kScreenRows> plane_{};
+  bool hasPlane_ = false;
   int cursorRow_ = -1, cursorColumn_ = -1;
   bool haveScreen_ = false;
   bool held_ = false;
