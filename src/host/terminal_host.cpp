@@ -35,6 +35,7 @@ class TerminalHost final : public platform::Host {
   void ToneOn(int hz) override { speaker_->ToneOn(hz); }
   void ToneOff() override { speaker_->ToneOff(); }
   bool PointerDriverPresent() override { return terminal_.HasMouse(); }
+  bool ShowsCharacter(char32_t c) override { return terminal_.Shows(c); }
   bool PrinterBegin(std::string& reason) override;
   platform::PrinterStatus PrinterWrite(std::string_view& bytes, int waitMs,
                                        std::string& reason) override;

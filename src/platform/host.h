@@ -72,6 +72,10 @@ class Host {
   // Whether the host can read a pointer at all.
   virtual bool PointerDriverPresent() = 0;
 
+  // Whether the screen can show a character that code page 437 lacks: any
+  // printable one on a UTF-8 terminal, else what its character set has.
+  virtual bool ShowsCharacter(char32_t c) = 0;
+
   // The printer: one job at a time, which is printed only once it has been
   // ended; a job cancelled, failed or still open when the program ends never
   // is. No call waits longer than waitMs, so the caller can read keys between

@@ -55,6 +55,7 @@ class FakeHost : public platform::Host {
 
   // --- settings ---
   bool driverPresent = false;
+  bool showsUnicode = true;  // the screen shows every character
   int runResult = 0;
   std::string runOutput;  // what a run whose output is kept wrote
   bool printerOpens = true;
@@ -105,6 +106,7 @@ class FakeHost : public platform::Host {
   void ToneOn(int hz) override;
   void ToneOff() override;
   bool PointerDriverPresent() override { return driverPresent; }
+  bool ShowsCharacter(char32_t) override { return showsUnicode; }
   bool PrinterBegin(std::string& reason) override;
   platform::PrinterStatus PrinterWrite(std::string_view& bytes, int waitMs,
                                        std::string& reason) override;

@@ -9,12 +9,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "host/system/clock.h"
 #include "host/terminal/charset.h"
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/modes.h"
 #include "host/terminal/signals.h"
+#include "platform/unicode.h"
 
 namespace host {
 namespace {
@@ -107,6 +109,16 @@ void Terminal::GiveBack() {
   ::tcsetattr(inFd_, TCSADRAIN, &shellModes_);
   if (shellFlags_ >= 0) ::fcntl(outFd_, F_SETFL, shellFlags_);
   held_ = false;
+}
+
+// In UTF-8 every printable character; else one that the locale's set has,
+// in the columns the program counts for it.
+bool Terminal::Shows(char32_t c) const {
+  if (utf8_) return true;
+  if (::wcwidth(static_cast<wchar_t>(c)) != platform::unicode::Width(c)) return false;
+  std::string bytes;
+  AppendInLocale(c, bytes);
+  return bytes != "?";
 }
 
 void Terminal::Show(const platform::ScreenView& screen) {

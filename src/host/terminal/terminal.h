@@ -49,6 +49,8 @@ class Terminal {
   void Redraw();
 
   bool HasMouse() const { return mouse_; }
+  // Whether a character that code page 437 lacks can be drawn as itself.
+  bool Shows(char32_t c) const;
   // The terminal shows no colours: attributes as renditions only.
   bool Monochrome() const { return depth_ == ColorDepth::None; }
   int InputFd() const { return inFd_; }
