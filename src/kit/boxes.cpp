@@ -6,12 +6,12 @@
 #include <string>
 
 #include "kit/box_paint.h"
+#include "kit/edit_line.h"
 #include "kit/keys.h"
 #include "kit/screen_stack.h"
 #include "kit/state.h"
 #include "kit/text_list.h"
 #include "platform/console.h"
-#include "platform/cp437.h"
 
 namespace kit {
 namespace {
@@ -106,61 +106,8 @@ void AskText(std::int16_t left, std::int16_t top) {
   AnswerText =
       EditLine(static_cast<std::int16_t>(TextList.boxLeft + 2),
                static_cast<std::int16_t>(TextList.boxTop + TextList.count), TextList.width);
+  AnswerChars = EditedChars();
   PopScreen();
-}
-
-namespace {
-
-// The characters the edit line takes as typed.
-bool Typable(int code) {
-  return code >= 32 && code <= 128;
-}
-
-// A paste goes in as typed characters up to the maximum; its line ends and
-// other controls as one blank each run, none at its end.
-void AppendPaste(std::string& text, std::int16_t maximum) {
-  std::u32string pasted;
-  if (!platform::TakePaste(pasted)) return;
-  std::string typed;
-  for (char32_t c : pasted) {
-    if (c < 32 || c == 127) {
-      if (!typed.empty() && typed.back() != ' ') typed.push_back(' ');
-      continue;
-    }
-    const int code = platform::UnicodeToCp437(c);
-    if (Typable(code)) typed.push_back(static_cast<char>(code));
-  }
-  while (!typed.empty() && typed.back() == ' ' && !pasted.empty() && pasted.back() < 32) {
-    typed.pop_back();
-  }
-  const std::size_t room =
-      static_cast<std::size_t>(std::max<int>(maximum, 0)) -
-      std::min(text.size(), static_cast<std::size_t>(std::max<int>(maximum, 0)));
-  text += typed.substr(0, room);
-}
-
-}  // namespace
-
-std::string EditLine(std::int16_t column, std::int16_t row, std::int16_t maximum) {
-  std::string text;
-  LastKey = 0;
-  platform::AcceptPaste(true);
-  while (LastKey != 13 && LastKey != 27) {
-    platform::GotoXY(column + static_cast<int>(text.size()), row);
-    LastKey = ReadKeyOrPointer();
-    if (LastKey == 0) AppendPaste(text, maximum);
-    if (LastKey == KeyPointerSelect) LastKey = 13;
-    if (LastKey == KeyPointerCancel) LastKey = 27;
-    if (Typable(LastKey) && static_cast<int>(text.size()) < maximum)
-      text.push_back(static_cast<char>(LastKey));
-    if (LastKey == 8) {
-      WriteAt(column, row, std::string(static_cast<std::size_t>(std::max<int>(maximum, 0)), ' '));
-      if (!text.empty()) text.pop_back();
-    }
-    WriteAt(column, row, text);
-  }
-  platform::AcceptPaste(false);
-  return text;
 }
 
 }  // namespace kit

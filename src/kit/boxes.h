@@ -12,6 +12,5 @@ void OpenBox(std::int16_t left, std::int16_t top, std::int16_t w, std::int16_t n
 void ShowListBox(std::int16_t left, std::int16_t top);
 void ShowMessageBox(std::int16_t left, std::int16_t top);
 void AskText(std::int16_t left, std::int16_t top);
-std::string EditLine(std::int16_t column, std::int16_t row, std::int16_t maximum);
 
 }  // namespace kit

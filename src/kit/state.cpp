@@ -12,6 +12,7 @@ ColorSchemeRecord ColorScheme;
 std::uint8_t SoundOn = 0;
 TextListRecord TextList;
 FixedString<80> AnswerText;
+std::u32string AnswerChars;
 std::uint16_t toneStep = 0;
 ScreenSaveStackRecord ScreenSaveStack;
 PointerStateRecord PointerState;
@@ -64,6 +65,7 @@ void ResetKitState() {
   SoundOn = 0;
   TextList = {};
   AnswerText.clear();
+  AnswerChars.clear();
   toneStep = 0;
   ScreenSaveStack = {};
   PointerState = {};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/fixed_string.h"
@@ -77,6 +78,9 @@ extern ColorSchemeRecord ColorScheme;
 extern std::uint8_t SoundOn;
 extern TextListRecord TextList;
 extern FixedString<80> AnswerText;
+// The characters the input box left in AnswerText, as typed or pasted: the
+// ones that code page 437 lacks as well.
+extern std::u32string AnswerChars;
 extern std::uint16_t toneStep;
 extern ScreenSaveStackRecord ScreenSaveStack;
 extern PointerStateRecord PointerState;

@@ -268,6 +268,10 @@ void WriteChars(std::span<const ScreenChar> chars) {
   S().dirty = true;
 }
 
+bool ShowsCharacter(char32_t c) {
+  return CurrentHost().ShowsCharacter(c);
+}
+
 const CellText* ScreenPlane() {
   return S().plane;
 }

@@ -56,6 +56,9 @@ void WriteLn();
 // The same for characters that may carry text beyond their byte.
 void WriteChars(std::span<const ScreenChar> chars);
 
+// Whether the screen can show a character that code page 437 lacks.
+bool ShowsCharacter(char32_t c);
+
 // The plane of text beside the screen's cells, 80 x 25, row by row; and a
 // copy of it for a saved screen (empty where no cell holds text) and the
 // copy put back.

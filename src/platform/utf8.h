@@ -33,4 +33,11 @@ struct Utf8Scan {
 // the bytes themselves. A tab becomes blanks up to the next multiple of 8.
 void DecodeLine(std::string_view bytes, bool utf8, std::size_t max, std::string& out);
 
+// A code point's UTF-8 bytes appended to `out`.
+void AppendUtf8(char32_t c, std::string& out);
+// The first character of `bytes`: its length, with it in `c`; 0 when the
+// bytes end before it does; -1 when the first byte begins no character
+// (overlong forms, surrogates and code points past U+10FFFF are none).
+int DecodeUtf8Char(std::string_view bytes, char32_t& c);
+
 }  // namespace platform

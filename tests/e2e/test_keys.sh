@@ -1,8 +1,8 @@
 #!/bin/bash
-# Keys as the terminal sends them, read by folio where it writes the screen
-# itself (tmux-256color) and where ncurses draws it (screen): the keypad's
-# arrows and a shifted one, the page keys, a character of two bytes between
-# plain ones in the search box, a lone Esc, a function key.
+# Keys as the terminal sends them, on a terminal of 16 colours and one of 8
+# (tmux-256color, screen): the keypad's arrows and a shifted one, the page
+# keys, a character of two bytes between plain ones in the search box, a
+# lone Esc, a function key.
 source "$(dirname "$0")/lib.sh"
 e2e_init keys
 
@@ -42,16 +42,16 @@ for term in tmux-256color screen; do
   until_first_row 277 End
   until_first_row 1 Home
 
-  # The box takes only plain characters: one of two bytes is dropped whole.
+  # The box takes every character as typed, one of two bytes included.
   e2e_keys_until "What are you looking for?" s
   for text in "L" "Li" "Lié" "Lién"; do
     e2e_keys -l "${text: -1}"
     sleep 0.1
   done
-  e2e_wait_for "Lin"
+  e2e_wait_for "Lién"
   field=$(row 12)
   field=${field:17}
-  [ "$(sed 's/ *║ *$//' <<<"$field")" = "Lin" ] || e2e_fail "$term: the search box shows '$(row 12)'"
+  [ "$(sed 's/ *║ *$//' <<<"$field")" = "Lién" ] || e2e_fail "$term: the search box shows '$(row 12)'"
   e2e_keys Escape
   for ((i = 0; i < 40; i++)); do
     e2e_screen | grep -qF "What are you looking for?" || break

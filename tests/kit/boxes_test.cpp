@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialog_script.h"
+#include "kit/edit_line.h"
 #include "kit/screen_stack.h"
 #include "kit/state.h"
 #include "kit/text_list.h"
@@ -325,10 +326,13 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"Maximum", {Keys("abcdefg"), Key(13)}, "abcde", 13},
         EditCase{"BackspaceAtMaximum", {Keys("abcdefg"), Key(8), Keys("yz"), Key(13)}, "abcdy", 13},
         EditCase{"Codes127And128Taken", {Key(127), Key(128), Key(13)}, "\x7F\x80", 13},
-        EditCase{"Code129AndControlsIgnored",
+        EditCase{"CodesPast128TakenControlsIgnored",
                  {Key(129), Key('a'), Key(200), Key(31), Key(9), Key(255), Key(13)},
-                 "a",
+                 "\x81"
+                 "a\xC8\xFF",
                  13},
+        // The pointer's codes are not characters.
+        EditCase{"PointerCodesAreNotTyped", {Key(170), Key(173), Keys("a"), Key(13)}, "a", 13},
         EditCase{"EscKeepsText", {Keys("ab"), Key(27)}, "ab", 27},
         EditCase{"RightButtonLikeEsc", {Keys("ab"), RightButton()}, "ab", 27},
         EditCase{"LeftButtonLikeEnter", {Keys("ab"), LeftButton()}, "ab", 13},
@@ -338,19 +342,54 @@ INSTANTIATE_TEST_SUITE_P(
                  13},
         // A paste goes in whole, as typed characters, up to the maximum.
         EditCase{"PasteWhole", {Keys("a"), Paste("Kiln"), Key(13)}, "aKiln", 13},
-        EditCase{"PasteTakesWhatTypingTakes", {Paste("K\xc3\xb6ln"), Key(13)}, "Kln", 13},
+        EditCase{"PasteOfAnAccentedLetter", {Paste("K\xc3\xb6ln"), Key(13)}, "K\x94ln", 13},
         EditCase{"PasteCutAtTheMaximum", {Paste("abcdefgh"), Key(13)}, "abcde", 13},
         EditCase{"PasteAfterTypingCut", {Keys("xyz"), Paste("abc"), Key(13)}, "xyzab", 13},
         EditCase{"PasteLineEndsAsOneBlank", {Paste("ab\r\ncd\n"), Key(13)}, "ab cd", 13},
         EditCase{"PasteOfKeysIsItsText", {Paste("\x1b[Aq\r"), Key(13)}, "[Aq", 13},
         EditCase{"PasteTwiceAddsUp", {Paste("ab"), Paste("cd"), Key(13)}, "abcd", 13},
-        EditCase{"PasteOfUntypableIsDropped", {Paste("\xe2\x82\xac"), Keys("x"), Key(13)}, "x", 13},
+        EditCase{"PasteOfACharacterTheCodePageLacks",
+                 {Paste("\xe2\x82\xac"), Keys("x"), Key(13)},
+                 "\xFEx",
+                 13},
         // The arrow's scan code 75 is 'K': it must not be typed.
         EditCase{"ArrowAddsNothing",
                  {Keys("a"), Extended(dialog_test::kLeft), Keys("b"), Key(13)},
                  "ab",
                  13}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The characters as typed or pasted, those the code page lacks included; a
+// double-width character takes two columns, Backspace takes it back whole,
+// and a combining mark goes with the character before it.
+TEST_F(BoxTest, EditLineKeepsTheCharactersTheTerminalSent) {
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::u32string chars;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"Köln", {Keys("K"), Paste("\xc3\xb6ln"), Key(13)}, U"K\u00F6ln", "K\x94ln"},
+      {"Cyrillic", {Paste("\xd0\x96\xd0\xb8"), Key(13)}, U"\u0416\u0438", "\xFE\xFE"},
+      {"a CJK character takes two columns",
+       {Paste("ab\xe4\xb8\xad"
+              "cd"),
+        Key(13)},
+       U"ab\u4E2Dc",
+       "ab\xFE c"},
+      {"Backspace takes it back whole",
+       {Paste("a\xe4\xb8\xad"), Key(8), Keys("b"), Key(13)},
+       U"ab",
+       "ab"},
+      {"a mark goes with its letter", {Paste("e\xcc\x81x"), Key(13)}, U"e\u0301x", "ex"},
+  };
+  for (const Case& c : cases) {
+    dialog_test::Schedule(host, c.steps);
+    EXPECT_EQ(kit::EditLine(10, 5, 5), c.shown) << c.what;
+    EXPECT_EQ(kit::EditedChars(), c.chars) << c.what;
+  }
+}
 
 TEST_F(BoxTest, EditLineBackspaceBlanksTheField) {
   dialog_test::Schedule(host, {Keys("abc"), Key(8)});

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.h"
+
 namespace host {
 
 // Whether the environment's name for the character type (LC_ALL, LC_CTYPE,
@@ -23,15 +25,11 @@ bool Utf8ByEnvironment();
 // cannot be shown; the terminal nearly always takes UTF-8, so that is used.
 bool ChooseCharset();
 
-// A code point's UTF-8 bytes appended to `out`.
-void AppendUtf8(char32_t c, std::string& out);
+using platform::AppendUtf8;
+using platform::DecodeUtf8Char;
 // The same in the loaded locale's encoding, or '?' where it has none or its
 // bytes hold a control.
 void AppendInLocale(char32_t c, std::string& out);
-// The first character of `bytes`: its length, with it in `c`; 0 when the
-// bytes end before it does; -1 when the first byte begins no character
-// (overlong forms, surrogates and code points past U+10FFFF are none).
-int DecodeUtf8Char(std::string_view bytes, char32_t& c);
 
 // Whether bytes meant as text hold one that a terminal may take as a
 // control: C0 (0x00-0x1F), DEL, or C1 (0x80-0x9F) outside UTF-8.

@@ -214,6 +214,14 @@ void Terminal::Deliver(const TerminalEvent& event, platform::Input& input) {
       input.pasted = true;
       return;
   }
+  // A character the keyboard never had goes to an open edit line as text,
+  // as a paste of one character does.
+  if (bytes.empty() && event.kind == TerminalEvent::Kind::Character &&
+      platform::unicode::Width(event.code) >= 0) {
+    input.paste.push_back(event.code);
+    input.pasted = true;
+    return;
+  }
   // Both bytes of an extended key, or neither.
   if (input.keys.size() + bytes.size() > kMaxQueuedKeys) return;
   for (char b : bytes) input.keys.push_back(static_cast<std::uint8_t>(b));
