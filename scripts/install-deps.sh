@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config make
   libncurses-dev ncurses-term libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  tmux python3 python3-pyte less valgrind
+  tmux python3 python3-pyte less valgrind locales
   groff-base man-db
 )
 
