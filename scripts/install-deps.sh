@@ -13,13 +13,15 @@ packages=(
 # Extra groups: `install-deps.sh fuzz` adds clang and its fuzzer runtime,
 # `install-deps.sh print` the CUPS spooler for the printing tests,
 # `install-deps.sh docs` the imaging library and font that draw the README's pictures,
-# `install-deps.sh test` DOSBox for the DOS programs' test and lintian for the package's.
+# `install-deps.sh test` DOSBox for the DOS programs' test and lintian for the package's,
+# `install-deps.sh bench` the ssh server and client that bench/esc_wait.py runs keys through.
 for group in "$@"; do
   case "$group" in
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     print) packages+=(cups-daemon cups-client) ;;
     docs) packages+=(python3-pil fonts-dejavu-core) ;;
     test) packages+=(dosbox lintian) ;;
+    bench) packages+=(openssh-server openssh-client) ;;
     *) echo "unknown group: $group" >&2; exit 2 ;;
   esac
 done
