@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Runs folio on a pseudo-terminal under a KOI8-R, a Latin-1 (both made with
-localedef into a temporary directory, found through LOCPATH) and a UTF-8
-locale, with a book whose titles and chapter hold code page 437 box
+"""Runs folio on a pseudo-terminal under a KOI8-R, a Latin-1 and a UTF-8
+locale (made with localedef into a temporary directory, found through
+LOCPATH), with a book whose titles and chapter hold code page 437 box
 drawings, shades, signs and accented letters (many of whose KOI8-R
 encodings are bytes 0x80-0x9F) and escape sequences. Checks every byte
 folio writes: outside UTF-8 no byte 0x80-0x9F at all, and in the locale's
@@ -22,12 +22,13 @@ import pyte
 
 from pty_escapes import PAYLOADS, Folio, allowed_controls, check_sequences, fail
 
-# Locale name, Python's codec for its charset, whether localedef makes it
-# (from the locale source and charmap named).
+# Locale name, Python's codec for its charset, the locale source and charmap
+# localedef makes it from. The UTF-8 one has a name that does not say so:
+# folio learns its charset only by loading it.
 LOCALES = [
     ("ru_RU.KOI8-R", "koi8_r", ("ru_RU", "KOI8-R")),
     ("en_US.ISO-8859-1", "latin_1", ("en_US", "ISO-8859-1")),
-    ("C.UTF-8", "utf_8", None),
+    ("ru_RU", "utf_8", ("ru_RU", "UTF-8")),
 ]
 
 # Code page 437 lines: double and single box drawings, shades and blocks,
@@ -96,8 +97,6 @@ def book_files(directory):
 
 def make_locales(directory):
     for name, _, source in LOCALES:
-        if source is None:
-            continue
         made = subprocess.run(["localedef", "-i", source[0], "-f", source[1],
                                os.path.join(directory, name)], capture_output=True, text=True)
         if made.returncode != 0:
