@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config make
   libncurses-dev ncurses-term libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  tmux python3 python3-pyte less valgrind
+  tmux python3 python3-pyte less valgrind locales
   groff-base man-db
 )
 
@@ -15,6 +15,7 @@ packages=(
 # `install-deps.sh docs` the imaging library and font that draw the README's pictures,
 # `install-deps.sh test` DOSBox for the DOS programs' test and lintian for the package's,
 # `install-deps.sh format` clang-format, which CI runs over the sources.
+# `install-deps.sh bench` the ssh server and client that bench/esc_wait.py runs keys through.
 for group in "$@"; do
   case "$group" in
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
@@ -22,6 +23,7 @@ for group in "$@"; do
     docs) packages+=(python3-pil fonts-dejavu-core) ;;
     test) packages+=(dosbox lintian) ;;
     format) packages+=(clang-format) ;;
+    bench) packages+=(openssh-server openssh-client) ;;
     *) echo "unknown group: $group" >&2; exit 2 ;;
   esac
 done

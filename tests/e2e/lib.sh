@@ -1,9 +1,11 @@
 # The end-to-end harness, sourced by every tests/e2e/test_*.sh script.
 # Each test runs folio (the binary path is the script's $1) in a tmux server
-# of its own at 80 x 25 with TERM tmux-256color, talks to it with send-keys,
-# reads the screen with capture-pane, and kills the server at the end.
+# of its own at 80 x 25 (or the size e2e_size chose) with TERM tmux-256color,
+# talks to it with send-keys, reads the screen with capture-pane, and kills
+# the server at the end.
 #
 #   e2e_init NAME                 private server, work directory $E2E_WORK, cleanup trap
+#   e2e_size COLUMNS ROWS         the pane size of the next e2e_run (80 x 25 unless set)
 #   e2e_start DIR [VAR=VALUE...]  folio in DIR; exit status to a file, then stty -a
 #   e2e_run DIR CMD [ARGS...]     the same wrapper around another command
 #   e2e_keys KEY...               tmux key names (Enter, Escape, Down, F1, C-c, ...)
@@ -31,6 +33,8 @@ export LC_ALL=C.UTF-8
 E2E_SOCKET=""
 E2E_WORK=""
 E2E_TARGET="main"
+E2E_COLUMNS=80
+E2E_ROWS=25
 
 e2e_init() {
   local name=${1:?e2e_init NAME}
@@ -56,6 +60,11 @@ e2e_cleanup() {
   fi
   [ -n "$E2E_WORK" ] && rm -rf "$E2E_WORK"
   return 0
+}
+
+e2e_size() {
+  E2E_COLUMNS=${1:?e2e_size COLUMNS ROWS}
+  E2E_ROWS=${2:?e2e_size COLUMNS ROWS}
 }
 
 e2e_tmux() { tmux -u -L "$E2E_SOCKET" -f "$E2E_WORK/tmux.conf" "$@"; }
@@ -90,7 +99,8 @@ e2e_run() {
   } >"$E2E_WORK/run.sh"
   chmod +x "$E2E_WORK/run.sh"
   e2e_tmux kill-session -t "$E2E_TARGET" 2>/dev/null
-  e2e_tmux new-session -d -s "$E2E_TARGET" -x 80 -y 25 "$E2E_WORK/run.sh" ||
+  e2e_tmux new-session -d -s "$E2E_TARGET" -x "$E2E_COLUMNS" -y "$E2E_ROWS" \
+    "$E2E_WORK/run.sh" ||
     e2e_fail "tmux could not start"
 }
 

@@ -65,10 +65,11 @@ def book_files(directory):
 class Folio:
     """folio on a pseudo-terminal of 80 x 25, its output kept whole."""
 
-    def __init__(self, folio, directory, term):
+    def __init__(self, folio, directory, term, environment=None):
         self.master, slave = pty.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         env = dict(os.environ, TERM=term, LC_ALL="C.UTF-8")
+        env.update(environment or {})
         self.process = subprocess.Popen(
             [folio], cwd=directory, env=env, stdin=slave, stdout=slave, stderr=slave,
             start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))

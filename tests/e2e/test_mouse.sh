@@ -78,8 +78,9 @@ run_journey() {  # TERM FORM
 
   # A click while a sound cue still plays is thrown away with the typed-ahead
   # input, so clicks are sent again until they act.
-  # left button on the highlighted entry's row (11): opens that chapter
-  e2e_until gone "The Sample Book" click 0 41 11
+  # The left button on an entry's bar chooses that entry, not the one under
+  # the highlight, and opens it.
+  e2e_until shown "LETTERS FROM A JOURNEY" click 0 41 14
   e2e_keys_until "HELP SCREEN" F1
   move 45 14
   settle
@@ -88,7 +89,7 @@ run_journey() {  # TERM FORM
   e2e_screen | grep -qF "HELP SCREEN" || e2e_fail "$term: a pointer move left the help page"
   e2e_until gone "HELP SCREEN" click 0 45 20
   e2e_keys_until "The Sample Book" Escape
-  wait_highlight "Moving around: the keys"
+  wait_highlight "Letters from a journey (UTF-8)"
 
   # right button: Esc, ends the program
   local status
