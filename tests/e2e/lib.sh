@@ -18,7 +18,7 @@
 #   e2e_wait_exit [SECONDS]       until folio has ended; prints its exit status
 #   e2e_until_exit CMD...         runs CMD until folio has ended; prints the status
 #   e2e_pid                       folio's process id
-#   e2e_terminal_normal           fails unless the pane is back in normal mode
+#   e2e_terminal_normal           fails unless the pane is back in its normal modes
 #   e2e_fail MESSAGE              reports, shows the screen, exits 1
 #
 # Waits poll the pane every 50 ms; nothing sleeps a fixed time where a poll works.
@@ -215,15 +215,21 @@ e2e_pid() {
   e2e_fail "folio is not running"
 }
 
-# After folio has ended: canonical mode and echo on, cursor visible, mouse
-# tracking off and the normal screen back.
+# After folio has ended: canonical mode, echo, signal keys and CR to NL on;
+# the cursor visible, mouse tracking off, the normal screen back and the
+# cursor keys and keypad in their normal mode.
 e2e_terminal_normal() {
   [ -f "$E2E_WORK/stty" ] || e2e_fail "no stty output: folio has not ended"
-  local modes state
+  local modes mode state
   modes=$(cat "$E2E_WORK/stty")
-  grep -qE '(^| )icanon( |$)' <<<"$modes" || e2e_fail "icanon is off after folio: $modes"
-  grep -qE '(^| )echo( |$)' <<<"$modes" || e2e_fail "echo is off after folio: $modes"
-  state=$(e2e_tmux display -p -t "$E2E_TARGET" '#{cursor_flag} #{mouse_any_flag} #{alternate_on}')
-  [ "$state" = "1 0 0" ] ||
-    e2e_fail "terminal not restored (cursor, mouse tracking, alternate screen: $state; want 1 0 0)"
+  for mode in icanon echo isig icrnl; do
+    grep -qE "(^| )$mode( |\$)" <<<"$modes" || e2e_fail "$mode is off after folio: $modes"
+  done
+  # Each mouse tracking mode and report form has a flag of its own.
+  local mouse='#{mouse_standard_flag}#{mouse_button_flag}#{mouse_any_flag}#{mouse_all_flag}'
+  state=$(e2e_tmux display -p -t "$E2E_TARGET" \
+    "#{cursor_flag} #{alternate_on} $mouse#{mouse_sgr_flag} #{keypad_cursor_flag} #{keypad_flag}")
+  [ "$state" = "1 0 00000 0 0" ] ||
+    e2e_fail "terminal not restored (cursor, alternate screen, mouse modes, cursor keys," \
+      "keypad: $state; want 1 0 00000 0 0)"
 }
