@@ -21,8 +21,8 @@ namespace {
 
 constexpr std::uint8_t kMonochromeMode = 7;
 
-const ChildSignals kChildSignals = {SignalsToChild, SignalsFromChild, PendingTermination,
-                                    HoldGrace};
+const ChildSignals kChildSignals = {SignalsToChild, SignalsFromChild, PendingTermination, HoldGrace,
+                                    SetRunningChild};
 
 class TerminalHost final : public platform::Host {
  public:

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -157,6 +158,41 @@ TEST_F(ChildTest, ARequestToEndIsPassedOnAndAStubbornChildKilled) {
     EXPECT_TRUE(answered) << c.what;
     EXPECT_NE(::kill(pid, 0), 0) << c.what << ": the child is still there";
   }
+}
+
+// Ended, or a zombie that nobody has reaped yet.
+bool Gone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string ignored, state;
+  return !(stat >> ignored >> ignored >> state) || state == "Z";
+}
+
+// Asked again while the first request is being answered, this program ends at
+// once; the child it runs goes with it rather than writing on the terminal
+// after it.
+TEST_F(ChildTest, ASecondRequestToEndTakesTheChildAlong) {
+  Script("deaf.exe",
+         "trap '' TERM HUP; echo $$ > pid.tmp; mv pid.tmp pid; while :; do sleep 0.05; done");
+  const pid_t runner = ::fork();
+  ASSERT_GE(runner, 0);
+  if (runner == 0) {
+    host::InstallSignalHandlers();
+    host::RunChildProgram({Path("deaf.exe")}, nullptr,
+                          {host::SignalsToChild, host::SignalsFromChild, host::PendingTermination,
+                           host::HoldGrace, host::SetRunningChild});
+    ::_exit(0);
+  }
+  for (int i = 0; i < 500 && !std::filesystem::exists(Path("pid")); ++i) ::usleep(10000);
+  const pid_t child = std::stoi(ReadAll(Path("pid")));
+  ::kill(runner, SIGTERM);
+  ::kill(runner, SIGHUP);
+  int status = 0;
+  ASSERT_EQ(::waitpid(runner, &status, 0), runner);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGHUP) << WTERMSIG(status);
+  for (int i = 0; i < 500 && !Gone(child); ++i) ::usleep(10000);
+  EXPECT_TRUE(Gone(child)) << "the program outlived this one";
+  ::kill(child, SIGKILL);
 }
 
 }  // namespace

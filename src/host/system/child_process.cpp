@@ -124,7 +124,11 @@ int RunChildProgram(const std::vector<std::string>& argv, std::string* output,
   if (signals.toChild != nullptr) signals.toChild();
   pid_t pid = 0;
   const int rc = StartChild(argv, false, ChildStreams{-1, log, log}, pid);
-  if (rc == 0) WaitForChild(pid, signals);
+  if (rc == 0) {
+    if (signals.running != nullptr) signals.running(pid);
+    WaitForChild(pid, signals);
+    if (signals.running != nullptr) signals.running(0);
+  }
   if (signals.fromChild != nullptr) signals.fromChild();
   if (log >= 0) {
     ReadBack(log, *output);

@@ -24,12 +24,13 @@ int StartChild(const std::vector<std::string>& argv, bool searchPath, const Chil
 
 // What waiting for a child needs of the program's signals: the dispositions
 // while it has the terminal, whether this program has been asked to end,
-// and a way to say that the request is being answered.
+// a way to say that the request is being answered, and which child runs.
 struct ChildSignals {
   void (*toChild)() = nullptr;
   void (*fromChild)() = nullptr;
   int (*pendingEnd)() = nullptr;  // the signal that asked this program to end, or 0
   void (*answering)() = nullptr;
+  void (*running)(pid_t) = nullptr;  // the child started, then 0 once it has ended
 };
 
 // How long a child asked to end may take before it is killed.
