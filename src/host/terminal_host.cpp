@@ -166,7 +166,9 @@ bool TerminalHost::PrinterEnd(std::string& reason) {
 int TerminalHost::RunProgram(const std::vector<std::string>& argv, std::string* output) {
   AttendToSignals();
   terminal_.GiveBack();
-  const int rc = RunChildProgram(argv, output, kChildSignals);
+  ChildSignals signals = kChildSignals;
+  signals.hangUpFd = terminal_.InputFd();
+  const int rc = RunChildProgram(argv, output, signals);
   TakeAgain();
   AttendToSignals();
   return rc == 0 ? 0 : 1;

@@ -4,14 +4,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/terminal/signals.h"
@@ -193,6 +196,55 @@ TEST_F(ChildTest, ASecondRequestToEndTakesTheChildAlong) {
   for (int i = 0; i < 500 && !Gone(child); ++i) ::usleep(10000);
   EXPECT_TRUE(Gone(child)) << "the program outlived this one";
   ::kill(child, SIGKILL);
+}
+
+// The terminal's hang-up is a request to end even where no SIGHUP comes (it
+// is not the controlling terminal): the child is sent SIGHUP and killed when
+// it does not hear it. While the terminal stays, the child ends as it will.
+TEST_F(ChildTest, TheTerminalsHangUpEndsTheChild) {
+  struct Case {
+    const char* what;
+    std::string body;
+    bool hangUp;
+    bool signaled;
+    int how;  // the exit status or the signal
+  };
+  const std::vector<Case> cases = {
+      {"ends by itself", "exit 5", false, false, 5},
+      {"ends on the hang-up", "exec sleep 30", true, true, SIGHUP},
+      {"does not hear it", "trap '' HUP; echo ready > ready; while :; do sleep 1; done", true, true,
+       SIGKILL},
+  };
+  for (const Case& c : cases) {
+    int master = -1, terminal = -1;
+    ASSERT_EQ(::openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    Script("child.exe", c.body);
+    pid_t pid = 0;
+    ASSERT_EQ(host::StartChild({Path("child.exe")}, false, {}, pid), 0);
+    for (int i = 0; i < 500 && c.how == SIGKILL && !std::filesystem::exists(Path("ready")); ++i)
+      ::usleep(10000);
+    if (c.hangUp) ::close(master);
+    host::ChildSignals signals;
+    signals.hangUpFd = terminal;
+    // A wait that never sees the hang-up is ended, so that the test fails.
+    std::atomic<bool> returned{false}, stuck{false};
+    std::thread watchdog([&] {
+      for (int i = 0; i < 500 && !returned; ++i) ::usleep(10000);
+      if (!returned) {
+        stuck = true;
+        ::kill(pid, SIGKILL);
+      }
+    });
+    const int status = host::WaitForChild(pid, signals, 200);
+    returned = true;
+    watchdog.join();
+    EXPECT_FALSE(stuck) << c.what << ": the wait did not see the hang-up";
+    EXPECT_EQ(WIFSIGNALED(status), c.signaled) << c.what;
+    EXPECT_EQ(c.signaled ? WTERMSIG(status) : WEXITSTATUS(status), c.how) << c.what;
+    EXPECT_NE(::kill(pid, 0), 0) << c.what << ": the child is still there";
+    ::close(terminal);
+    if (!c.hangUp) ::close(master);
+  }
 }
 
 }  // namespace
