@@ -30,7 +30,8 @@ os.setpgid(pid, pid)
 os.tcsetpgrp(0, pid)
 _, status = os.waitpid(pid, 0)
 os.tcsetpgrp(0, os.getpgrp())
-sys.exit(os.waitstatus_to_exitcode(status) & 0xFF)
+code = os.waitstatus_to_exitcode(status)
+sys.exit(128 - code if code < 0 else code)  # a signal's end as a shell gives it
 PY
 
 # folio under the job runner under the pane's shell.
@@ -118,5 +119,22 @@ for term in tmux-256color screen; do
   e2e_terminal_normal
   whole_region "$term, after the end"
 done
+
+# A request to end sent to folio while it is stopped is acted on when it is
+# continued, as a shell's kill does: the terminal, given back at the stop,
+# stays normal.
+e2e_run "$book" python3 "$E2E_WORK/job.py" env TERM=tmux-256color LC_ALL=C.UTF-8 "$E2E_FOLIO"
+e2e_tmux resize-window -t "$E2E_TARGET" -x 80 -y 30
+e2e_wait_for "The chapter"
+e2e_keys_until "Line 1 of the chapter" Enter
+pid=$(job_pid)
+kill -s TSTP "$pid"
+wait_flags "1 0 0 0" "stopped before the request"
+kill -s TERM "$pid"
+kill -s CONT "$pid"
+status=$(e2e_wait_exit)
+[ "$status" = 143 ] || e2e_fail "SIGTERM while stopped: status $status, want 143"
+e2e_terminal_normal
+whole_region "SIGTERM while stopped"
 
 echo "ok"
