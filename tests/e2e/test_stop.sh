@@ -57,6 +57,15 @@ wait_flags() {  # WANT WHAT
   done
   e2e_fail "$2: cursor, mouse, alternate screen, keypad are $(pane_flags), want $1"
 }
+# The terminal is given back just before folio stops itself.
+wait_stopped() {  # PID WHAT
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [ "$(ps -o stat= -p "$1" | cut -c1)" = T ] && return 0
+    sleep 0.05
+  done
+  e2e_fail "$2: folio did not stop"
+}
 # The terminal scrolls all of its 30 rows again.
 whole_region() {  # WHAT
   local region
@@ -88,7 +97,7 @@ for term in tmux-256color screen; do
 
   kill -s TSTP "$pid"
   wait_flags "1 0 0 0" "$term, stopped"
-  [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] || e2e_fail "$term: folio did not stop"
+  wait_stopped "$pid" "$term"
   whole_region "$term, stopped"
   modes=$(pane_modes)
   for mode in icanon echo icrnl isig; do
@@ -107,6 +116,7 @@ for term in tmux-256color screen; do
   # the screen in it; back at the old size the screen is as it was.
   kill -s TSTP "$pid"
   wait_flags "1 0 0 0" "$term, stopped again"
+  wait_stopped "$pid" "$term, stopped again"
   e2e_tmux resize-window -t "$E2E_TARGET" -x 100 -y 30
   kill -s CONT "$pid"
   wait_screen e2e_screen "$(sed 's/^./          &/' <<<"$before_text")" "$term, continued wider"
@@ -130,6 +140,7 @@ e2e_keys_until "Line 1 of the chapter" Enter
 pid=$(job_pid)
 kill -s TSTP "$pid"
 wait_flags "1 0 0 0" "stopped before the request"
+wait_stopped "$pid" "stopped before the request"
 kill -s TERM "$pid"
 kill -s CONT "$pid"
 status=$(e2e_wait_exit)
