@@ -15,6 +15,8 @@
 #   e2e_wait_gone TEXT [SECONDS]  until it does not
 #   e2e_keys_until TEXT KEY...    sends the keys until the screen shows TEXT
 #   e2e_until shown|gone TEXT CMD...  runs CMD until TEXT is shown / gone
+#   e2e_highlighted               the menu entry under the bar
+#   e2e_bar_to TEXT               Down arrows until the bar is on the entry TEXT
 #   e2e_wait_exit [SECONDS]       until folio has ended; prints its exit status
 #   e2e_until_exit CMD...         runs CMD until folio has ended; prints the status
 #   e2e_pid                       folio's process id
@@ -175,6 +177,28 @@ e2e_until() {
     done
   done
   e2e_fail "the screen is not $mode \"$text\" after running $* five times"
+}
+
+# The text of the menu entry under the bar (black on light grey).
+e2e_highlighted() {
+  e2e_screen_colors | grep -o $'\e\\[30m\e\\[47m[^\e]*' | head -n 1 |
+    sed $'s/^\e\\[30m\e\\[47m//; s/^ *//; s/ *$//'
+}
+
+# Moves the menu's bar down to the entry TEXT; a Down arrow that is thrown
+# away is sent again after 2 s.
+e2e_bar_to() {  # TEXT
+  local try i was
+  for ((try = 0; try < 20; try++)); do
+    was=$(e2e_highlighted)
+    [ "$was" = "$1" ] && return 0
+    e2e_keys Down
+    for ((i = 0; i < 40; i++)); do
+      [ "$(e2e_highlighted)" != "$was" ] && break
+      sleep 0.05
+    done
+  done
+  e2e_fail "the bar did not reach \"$1\""
 }
 
 # Runs CMD until folio has ended, again after 2 s, up to 5 times; prints the

@@ -50,7 +50,7 @@ autoscrolling() {
 }
 in_program() {
   at_menu
-  e2e_keys Down
+  e2e_bar_to "A deaf program"
   e2e_keys_until "still here" Enter
 }
 in_help() {

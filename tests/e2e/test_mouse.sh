@@ -14,15 +14,10 @@ e2e_init mouse
 book="$E2E_WORK/book"
 cp -r "${FOLIO_SOURCE_DIR:-$(dirname "$0")/../..}/examples/book" "$book"
 
-# The menu line in the highlight bar's colours (black on light grey).
-highlighted() {
-  e2e_screen_colors | grep -o $'\e\\[30m\e\\[47m[^\e]*' | head -n 1 | sed $'s/^\e\\[30m\e\\[47m//; s/^ *//; s/ *$//'
-}
-
 wait_highlight() {  # TEXT
   local i now
   for ((i = 0; i < 100; i++)); do
-    now=$(highlighted)
+    now=$(e2e_highlighted)
     [ "$now" = "$1" ] && return 0
     sleep 0.05
   done
@@ -38,7 +33,7 @@ highlight_after() {  # TEXT CMD...
   for ((try = 0; try < 5; try++)); do
     "$@"
     for ((i = 0; i < 40; i++)); do
-      now=$(highlighted)
+      now=$(e2e_highlighted)
       [ "$now" = "$text" ] && return 0
       sleep 0.05
     done

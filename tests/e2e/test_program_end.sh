@@ -45,13 +45,12 @@ others() {
   ps -t "${tty#/dev/}" -o pid=,stat= | awk -v shell="$shell" '$1 != shell && $2 !~ /^Z/'
 }
 
-# Opens entry NAME (the DOWN-th) and waits for the program's second line.
-run_program() {  # NAME DOWN
+# Opens the entry ENTRY and waits for its program NAME's second line.
+run_program() {  # NAME ENTRY
   rm -f "$E2E_WORK"/*.pid "$E2E_WORK"/*.log
   e2e_start "$book" PATH="$book:$PATH"
   e2e_wait_for "Deaf"
-  local i
-  for ((i = 0; i < $2; i++)); do e2e_keys Down; done
+  e2e_bar_to "$2"
   e2e_keys_until "$1 2" Enter
   [ -f "$E2E_WORK/$1.pid" ] || e2e_fail "$1 has not noted its id"
 }
@@ -74,13 +73,13 @@ ended_clean() {  # NAME WANT
 }
 
 # The request is not heard: the program is killed after its grace.
-run_program deaf 0
+run_program deaf Deaf
 kill -s TERM "$(e2e_pid)"
 ended_clean deaf 143
 
 # Asked again while the program is being ended: folio ends at once, and
 # takes the program with it.
-run_program noted 1
+run_program noted Noted
 pid=$(e2e_pid)
 kill -s TERM "$pid"
 for ((i = 0; i < 100; i++)); do
@@ -92,14 +91,14 @@ kill -s HUP "$pid"
 ended_clean noted 143
 
 # The program ends on the request, after tidying up.
-run_program tidy 2
+run_program tidy Tidy
 kill -s TERM "$(e2e_pid)"
 ended_clean tidy 143
 [ "$(cat "$E2E_WORK/tidy.log" 2>/dev/null)" = tidied ] || e2e_fail "tidy: the program could not tidy up"
 
 # The terminal hangs up: folio is sent SIGHUP and passes it on to a program
 # that does not hear it either.
-run_program deaf 0
+run_program deaf Deaf
 pid=$(e2e_pid)
 e2e_tmux kill-session -t "$E2E_TARGET"
 wait_gone_pid "$pid" "folio, after the hang-up"
