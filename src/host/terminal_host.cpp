@@ -21,8 +21,8 @@ namespace {
 
 constexpr std::uint8_t kMonochromeMode = 7;
 
-const ChildSignals kChildSignals = {SignalsToChild, SignalsFromChild, PendingTermination,
-                                    HoldGrace};
+const ChildSignals kChildSignals = {SignalsToChild, SignalsFromChild, PendingTermination, HoldGrace,
+                                    SetRunningChild};
 
 class TerminalHost final : public platform::Host {
  public:
@@ -167,7 +167,9 @@ platform::PrinterStatus TerminalHost::PrinterEnd(int waitMs, std::string& reason
 int TerminalHost::RunProgram(const std::vector<std::string>& argv, std::string* output) {
   AttendToSignals();
   terminal_.GiveBack();
-  const int rc = RunChildProgram(argv, output, kChildSignals);
+  ChildSignals signals = kChildSignals;
+  signals.hangUpFd = terminal_.InputFd();
+  const int rc = RunChildProgram(argv, output, signals);
   TakeAgain();
   AttendToSignals();
   return rc == 0 ? 0 : 1;

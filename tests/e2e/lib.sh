@@ -17,10 +17,12 @@
 #   e2e_wait_gone TEXT [SECONDS]  until it does not
 #   e2e_keys_until TEXT KEY...    sends the keys until the screen shows TEXT
 #   e2e_until shown|gone TEXT CMD...  runs CMD until TEXT is shown / gone
+#   e2e_highlighted               the menu entry under the bar
+#   e2e_bar_to TEXT               Down arrows until the bar is on the entry TEXT
 #   e2e_wait_exit [SECONDS]       until folio has ended; prints its exit status
 #   e2e_until_exit CMD...         runs CMD until folio has ended; prints the status
 #   e2e_pid                       folio's process id
-#   e2e_terminal_normal           fails unless the pane is back in normal mode
+#   e2e_terminal_normal           fails unless the pane is back in its normal modes
 #   e2e_fail MESSAGE              reports, shows the screen, exits 1
 #
 # Waits poll the pane every 50 ms; nothing sleeps a fixed time where a poll works.
@@ -187,6 +189,28 @@ e2e_until() {
   e2e_fail "the screen is not $mode \"$text\" after running $* five times"
 }
 
+# The text of the menu entry under the bar (black on light grey).
+e2e_highlighted() {
+  e2e_screen_colors | grep -o $'\e\\[30m\e\\[47m[^\e]*' | head -n 1 |
+    sed $'s/^\e\\[30m\e\\[47m//; s/^ *//; s/ *$//'
+}
+
+# Moves the menu's bar down to the entry TEXT; a Down arrow that is thrown
+# away is sent again after 2 s.
+e2e_bar_to() {  # TEXT
+  local try i was
+  for ((try = 0; try < 20; try++)); do
+    was=$(e2e_highlighted)
+    [ "$was" = "$1" ] && return 0
+    e2e_keys Down
+    for ((i = 0; i < 40; i++)); do
+      [ "$(e2e_highlighted)" != "$was" ] && break
+      sleep 0.05
+    done
+  done
+  e2e_fail "the bar did not reach \"$1\""
+}
+
 # Runs CMD until folio has ended, again after 2 s, up to 5 times; prints the
 # exit status.
 e2e_until_exit() {
@@ -225,15 +249,21 @@ e2e_pid() {
   e2e_fail "folio is not running"
 }
 
-# After folio has ended: canonical mode and echo on, cursor visible, mouse
-# tracking off and the normal screen back.
+# After folio has ended: canonical mode, echo, signal keys and CR to NL on;
+# the cursor visible, mouse tracking off, the normal screen back and the
+# cursor keys and keypad in their normal mode.
 e2e_terminal_normal() {
   [ -f "$E2E_WORK/stty" ] || e2e_fail "no stty output: folio has not ended"
-  local modes state
+  local modes mode state
   modes=$(cat "$E2E_WORK/stty")
-  grep -qE '(^| )icanon( |$)' <<<"$modes" || e2e_fail "icanon is off after folio: $modes"
-  grep -qE '(^| )echo( |$)' <<<"$modes" || e2e_fail "echo is off after folio: $modes"
-  state=$(e2e_tmux display -p -t "$E2E_TARGET" '#{cursor_flag} #{mouse_any_flag} #{alternate_on}')
-  [ "$state" = "1 0 0" ] ||
-    e2e_fail "terminal not restored (cursor, mouse tracking, alternate screen: $state; want 1 0 0)"
+  for mode in icanon echo isig icrnl; do
+    grep -qE "(^| )$mode( |\$)" <<<"$modes" || e2e_fail "$mode is off after folio: $modes"
+  done
+  # Each mouse tracking mode and report form has a flag of its own.
+  local mouse='#{mouse_standard_flag}#{mouse_button_flag}#{mouse_any_flag}#{mouse_all_flag}'
+  state=$(e2e_tmux display -p -t "$E2E_TARGET" \
+    "#{cursor_flag} #{alternate_on} $mouse#{mouse_sgr_flag} #{keypad_cursor_flag} #{keypad_flag}")
+  [ "$state" = "1 0 00000 0 0" ] ||
+    e2e_fail "terminal not restored (cursor, alternate screen, mouse modes, cursor keys," \
+      "keypad: $state; want 1 0 00000 0 0)"
 }

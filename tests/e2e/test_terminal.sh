@@ -71,15 +71,51 @@ status=$(e2e_wait_exit)
 [ "$status" = 1 ] || e2e_fail "after resizing: status $status, want 1"
 e2e_terminal_normal
 
-# Requests to end and a crash, sent from outside while folio waits.
-for signal in TERM HUP INT SEGV ABRT; do
+# Every signal whose default ends the process ends folio with that signal,
+# and the terminal normal: the requests to end (SIGPIPE too, when another
+# process sends it), those the kernel sends for a limit reached, the
+# crashes, the real-time signals. Each is sent where folio
+# waits for a key (its missing-file box, the main menu) and some while a
+# chapter scrolls by itself, busy in its waits.
+book="$E2E_WORK/book"
+mkdir -p "$book"
+{
+  printf 'Signals\r\n\r\n\r\nno sound\r\n\r\nThe chapter\r\n'
+  printf '\r\n%.0s' $(seq 44)
+  printf 'chapter.txt\r\n'
+} >"$book/bbok.cfg"
+for i in $(seq 1 3000); do printf 'Line %d of the chapter\r\n' "$i"; done >"$book/chapter.txt"
+
+at_box() {
   e2e_start "$empty"
   e2e_wait_for "$box"
-  kill -s "$signal" "$(e2e_pid)"
-  status=$(e2e_wait_exit)
-  want=$((128 + $(kill -l "$signal")))
-  [ "$status" = "$want" ] || e2e_fail "SIG$signal: status $status, want $want"
-  e2e_terminal_normal
-done
+}
+at_menu() {
+  e2e_start "$book"
+  e2e_wait_for "The chapter"
+}
+autoscrolling() {
+  at_menu
+  e2e_keys_until "Line 1 of the chapter" Enter
+  e2e_keys 9
+  e2e_wait_gone "Line 1 of the chapter" 5
+}
+
+signals_at() {  # PLACE SIGNAL...
+  local place=$1 signal status want
+  shift
+  for signal in "$@"; do
+    "$place"
+    kill -s "$signal" "$(e2e_pid)"
+    status=$(e2e_wait_exit)
+    want=$((128 + $(kill -l "$signal")))
+    [ "$status" = "$want" ] || e2e_fail "SIG$signal $place: status $status, want $want"
+    e2e_terminal_normal
+  done
+}
+signals_at at_box TERM HUP INT SEGV ABRT
+signals_at at_menu TERM HUP INT QUIT USR1 USR2 PIPE ALRM VTALRM PROF XCPU XFSZ IO PWR STKFLT \
+  TRAP SYS SEGV ABRT BUS FPE ILL RTMIN+1 RTMAX
+signals_at autoscrolling QUIT USR1 ALRM BUS RTMIN+1
 
 echo "ok"

@@ -4,13 +4,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/terminal/signals.h"
@@ -156,6 +160,90 @@ TEST_F(ChildTest, ARequestToEndIsPassedOnAndAStubbornChildKilled) {
     EXPECT_EQ(WTERMSIG(status), c.endsBy) << c.what;
     EXPECT_TRUE(answered) << c.what;
     EXPECT_NE(::kill(pid, 0), 0) << c.what << ": the child is still there";
+  }
+}
+
+// Ended, or a zombie that nobody has reaped yet.
+bool Gone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string ignored, state;
+  return !(stat >> ignored >> ignored >> state) || state == "Z";
+}
+
+// Asked again while the first request is being answered, this program ends at
+// once; the child it runs goes with it rather than writing on the terminal
+// after it.
+TEST_F(ChildTest, ASecondRequestToEndTakesTheChildAlong) {
+  Script("deaf.exe",
+         "trap '' TERM HUP; echo $$ > pid.tmp; mv pid.tmp pid; while :; do sleep 0.05; done");
+  const pid_t runner = ::fork();
+  ASSERT_GE(runner, 0);
+  if (runner == 0) {
+    host::InstallSignalHandlers();
+    host::RunChildProgram({Path("deaf.exe")}, nullptr,
+                          {host::SignalsToChild, host::SignalsFromChild, host::PendingTermination,
+                           host::HoldGrace, host::SetRunningChild});
+    ::_exit(0);
+  }
+  for (int i = 0; i < 500 && !std::filesystem::exists(Path("pid")); ++i) ::usleep(10000);
+  const pid_t child = std::stoi(ReadAll(Path("pid")));
+  ::kill(runner, SIGTERM);
+  ::kill(runner, SIGHUP);
+  int status = 0;
+  ASSERT_EQ(::waitpid(runner, &status, 0), runner);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGHUP) << WTERMSIG(status);
+  for (int i = 0; i < 500 && !Gone(child); ++i) ::usleep(10000);
+  EXPECT_TRUE(Gone(child)) << "the program outlived this one";
+  ::kill(child, SIGKILL);
+}
+
+// The terminal's hang-up is a request to end even where no SIGHUP comes (it
+// is not the controlling terminal): the child is sent SIGHUP and killed when
+// it does not hear it. While the terminal stays, the child ends as it will.
+TEST_F(ChildTest, TheTerminalsHangUpEndsTheChild) {
+  struct Case {
+    const char* what;
+    std::string body;
+    bool hangUp;
+    bool signaled;
+    int how;  // the exit status or the signal
+  };
+  const std::vector<Case> cases = {
+      {"ends by itself", "exit 5", false, false, 5},
+      {"ends on the hang-up", "exec sleep 30", true, true, SIGHUP},
+      {"does not hear it", "trap '' HUP; echo ready > ready; while :; do sleep 1; done", true, true,
+       SIGKILL},
+  };
+  for (const Case& c : cases) {
+    int master = -1, terminal = -1;
+    ASSERT_EQ(::openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    Script("child.exe", c.body);
+    pid_t pid = 0;
+    ASSERT_EQ(host::StartChild({Path("child.exe")}, false, {}, pid), 0);
+    for (int i = 0; i < 500 && c.how == SIGKILL && !std::filesystem::exists(Path("ready")); ++i)
+      ::usleep(10000);
+    if (c.hangUp) ::close(master);
+    host::ChildSignals signals;
+    signals.hangUpFd = terminal;
+    // A wait that never sees the hang-up is ended, so that the test fails.
+    std::atomic<bool> returned{false}, stuck{false};
+    std::thread watchdog([&] {
+      for (int i = 0; i < 500 && !returned; ++i) ::usleep(10000);
+      if (!returned) {
+        stuck = true;
+        ::kill(pid, SIGKILL);
+      }
+    });
+    const int status = host::WaitForChild(pid, signals, 200);
+    returned = true;
+    watchdog.join();
+    EXPECT_FALSE(stuck) << c.what << ": the wait did not see the hang-up";
+    EXPECT_EQ(WIFSIGNALED(status), c.signaled) << c.what;
+    EXPECT_EQ(c.signaled ? WTERMSIG(status) : WEXITSTATUS(status), c.how) << c.what;
+    EXPECT_NE(::kill(pid, 0), 0) << c.what << ": the child is still there";
+    ::close(terminal);
+    if (!c.hangUp) ::close(master);
   }
 }
 

@@ -2,9 +2,11 @@
 #include "host/system/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -103,19 +105,46 @@ int EndChild(pid_t pid, int signo, int graceMs) {
   return status;
 }
 
+// A descriptor that becomes readable when the child ends, or -1.
+int OpenChildFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+  return -1;
+#endif
+}
+
+// Sleeps until the child ends, a signal comes or the terminal hangs up;
+// true for the hang-up.
+bool HungUp(int childFd, int terminal) {
+  pollfd fds[2] = {{childFd, POLLIN, 0}, {terminal, 0, 0}};
+  return ::poll(fds, 2, -1) > 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 }  // namespace
 
+// With no descriptor for the child (an old kernel), waitpid does the waiting
+// and the hang-up is not seen.
 int WaitForChild(pid_t pid, const ChildSignals& signals, int graceMs) {
+  const int childFd = signals.hangUpFd >= 0 ? OpenChildFd(pid) : -1;
+  int status = 0;
   for (;;) {
-    const int request = signals.pendingEnd != nullptr ? signals.pendingEnd() : 0;
+    int request = signals.pendingEnd != nullptr ? signals.pendingEnd() : 0;
+    if (request == 0 && childFd >= 0 && HungUp(childFd, signals.hangUpFd)) request = SIGHUP;
     if (request != 0) {
       if (signals.answering != nullptr) signals.answering();
-      return EndChild(pid, request, graceMs);
+      status = EndChild(pid, request, graceMs);
+      break;
     }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) == pid) return status;
-    if (errno != EINTR) return 0;
+    const pid_t r = ::waitpid(pid, &status, childFd >= 0 ? WNOHANG : 0);
+    if (r == pid) break;
+    if (r < 0 && errno != EINTR) {
+      status = 0;
+      break;
+    }
   }
+  if (childFd >= 0) ::close(childFd);
+  return status;
 }
 
 int RunChildProgram(const std::vector<std::string>& argv, std::string* output,
@@ -125,7 +154,11 @@ int RunChildProgram(const std::vector<std::string>& argv, std::string* output,
   if (signals.toChild != nullptr) signals.toChild();
   pid_t pid = 0;
   const int rc = StartChild(argv, false, ChildStreams{-1, log, log}, pid);
-  if (rc == 0) WaitForChild(pid, signals);
+  if (rc == 0) {
+    if (signals.running != nullptr) signals.running(pid);
+    WaitForChild(pid, signals);
+    if (signals.running != nullptr) signals.running(0);
+  }
   if (signals.fromChild != nullptr) signals.fromChild();
   if (log >= 0) {
     ReadBack(log, *output);

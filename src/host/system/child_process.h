@@ -25,12 +25,14 @@ int StartChild(const std::vector<std::string>& argv, bool searchPath, const Chil
 
 // What waiting for a child needs of the program's signals: the dispositions
 // while it has the terminal, whether this program has been asked to end,
-// and a way to say that the request is being answered.
+// a way to say that the request is being answered, and which child runs.
 struct ChildSignals {
   void (*toChild)() = nullptr;
   void (*fromChild)() = nullptr;
   int (*pendingEnd)() = nullptr;  // the signal that asked this program to end, or 0
   void (*answering)() = nullptr;
+  void (*running)(pid_t) = nullptr;  // the child started, then 0 once it has ended
+  int hangUpFd = -1;  // a terminal whose hang-up is a request to end (SIGHUP); -1 none
 };
 
 // How long a child asked to end may take before it is killed.
@@ -38,7 +40,9 @@ constexpr int kChildGraceMs = 2000;
 
 // Waits for the child to end and returns its wait status. A request to end
 // this program, pending or arriving meanwhile, is passed on to the child,
-// which then has `graceMs` to end before it is killed.
+// which then has `graceMs` to end before it is killed; so is the hang-up of
+// the terminal `signals.hangUpFd`, which sends no signal where it is not
+// this program's controlling terminal.
 int WaitForChild(pid_t pid, const ChildSignals& signals, int graceMs = kChildGraceMs);
 
 // The most of a program's output that RunChildProgram keeps.

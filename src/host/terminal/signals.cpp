@@ -28,6 +28,7 @@ volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t stopAsked = 0;
 volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t held = 0;
+volatile sig_atomic_t runningChild = 0;
 
 struct RestoreRecord {
   int fd = -1;
@@ -66,11 +67,15 @@ void EmergencyRestore() {
   ::tcsetattr(record.fd, TCSANOW, &record.modes);
 }
 
+// No more waiting, for this program or for the one it runs.
+[[noreturn]] void EndAtOnce(int signo) {
+  if (runningChild > 0) ::kill(runningChild, SIGKILL);
+  EmergencyRestore();
+  DieOfSignal(signo);
+}
+
 void AskToEnd(int signo) {
-  if (pendingTermination != 0) {  // asked twice: do not wait for the program
-    EmergencyRestore();
-    DieOfSignal(pendingTermination);
-  }
+  if (pendingTermination != 0) EndAtOnce(pendingTermination);  // asked twice
   pendingTermination = signo;
   ::alarm(kGraceSeconds);
   Wake();
@@ -87,8 +92,7 @@ void OnAlarm(int signo) {
     AskToEnd(signo);
     return;
   }
-  EmergencyRestore();
-  DieOfSignal(pendingTermination);
+  EndAtOnce(pendingTermination);
 }
 
 void OnPipe(int signo, siginfo_t* info, void*) {
@@ -96,8 +100,7 @@ void OnPipe(int signo, siginfo_t* info, void*) {
 }
 
 void OnCrash(int signo) {
-  EmergencyRestore();
-  DieOfSignal(signo);
+  EndAtOnce(signo);
 }
 
 void OnResize(int) {
@@ -229,6 +232,10 @@ void SignalsFromChild() {
   ::sigaction(SIGINT, &savedInt, nullptr);
   ::sigaction(SIGQUIT, &savedQuit, nullptr);
   ::sigaction(SIGTSTP, &savedStop, nullptr);
+}
+
+void SetRunningChild(pid_t pid) {
+  runningChild = static_cast<sig_atomic_t>(pid);
 }
 
 }  // namespace host

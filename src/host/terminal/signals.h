@@ -7,6 +7,7 @@
 // shell's modes, kept in static storage while the program holds it.
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <string_view>
@@ -53,5 +54,9 @@ void IgnoreKeyboardSignals();
 // SIGQUIT and stops on SIGTSTP like any program.
 void SignalsToChild();
 void SignalsFromChild();
+// The child being waited for, or 0: when the process must end without
+// waiting any longer, the child is killed first, so that nothing is left
+// writing on the terminal.
+void SetRunningChild(pid_t pid);
 
 }  // namespace host
