@@ -72,17 +72,22 @@ def full_decomposition(cp):
     return out
 
 
-def emit_ranges(name, rs):
-    print(f"constexpr Range {name}[] = {{")
+def emit(kind, name, items, show):
+    """A C++ array of `kind` named `name`, the items wrapped to 96 columns."""
+    print(f"constexpr {kind} {name}[] = {{")
     line = "   "
-    for a, b in rs:
-        item = f" {{0x{a:X}, 0x{b:X}}},"
-        if len(line) + len(item) > 96:
+    for item in items:
+        text = f" {{{show(item)}}},"
+        if len(line) + len(text) > 96:
             print(line)
             line = "   "
-        line += item
+        line += text
     print(line)
     print("};")
+
+
+def emit_ranges(name, rs):
+    emit("Range", name, rs, lambda r: f"0x{r[0]:X}, 0x{r[1]:X}")
 
 
 def main():
@@ -98,16 +103,7 @@ def main():
     emit_ranges("kInvisible", ranges(lambda cp: is_invisible(cp) and not is_combining(cp)))
     folds = [(cp, simple_fold(cp)) for cp in range(MAX) if 0xD800 > cp or cp > 0xDFFF]
     folds = [(a, b) for a, b in folds if a != b]
-    print("constexpr Pair kFolds[] = {")
-    line = "   "
-    for a, b in folds:
-        item = f" {{0x{a:X}, 0x{b:X}}},"
-        if len(line) + len(item) > 96:
-            print(line)
-            line = "   "
-        line += item
-    print(line)
-    print("};")
+    emit("Pair", "kFolds", folds, lambda p: f"0x{p[0]:X}, 0x{p[1]:X}")
     decomps = []
     for cp in range(MAX):
         if 0xD800 <= cp <= 0xDFFF:
@@ -134,16 +130,7 @@ def main():
             else:
                 cur = [cp, cp, c]
                 classes.append(cur)
-    print("constexpr ClassRange kClasses[] = {")
-    line = "   "
-    for a, b, c in classes:
-        item = f" {{0x{a:X}, 0x{b:X}, {c}}},"
-        if len(line) + len(item) > 96:
-            print(line)
-            line = "   "
-        line += item
-    print(line)
-    print("};")
+    emit("ClassRange", "kClasses", classes, lambda r: f"0x{r[0]:X}, 0x{r[1]:X}, {r[2]}")
     print()
     print("const Tables& Data() {")
     print("  static const Tables tables = {kCombining, kWide, kInvisible, kFolds, kDecompositions,")

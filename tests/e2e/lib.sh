@@ -17,6 +17,8 @@
 #   e2e_wait_gone TEXT [SECONDS]  until it does not
 #   e2e_keys_until TEXT KEY...    sends the keys until the screen shows TEXT
 #   e2e_until shown|gone TEXT CMD...  runs CMD until TEXT is shown / gone
+#   e2e_keys_check CHECK KEY...  sends the keys until the code CHECK succeeds
+#   e2e_click FORM B X Y          a press and release in the form sgr or x10
 #   e2e_highlighted               the menu entry under the bar
 #   e2e_bar_to TEXT               Down arrows until the bar is on the entry TEXT
 #   e2e_wait_exit [SECONDS]       until folio has ended; prints its exit status
@@ -209,6 +211,33 @@ e2e_bar_to() {  # TEXT
     done
   done
   e2e_fail "the bar did not reach \"$1\""
+}
+
+# The same with a check of any kind, given as code to evaluate: the keys are
+# sent again after a second without it, up to five times. The failure names
+# $E2E_WHAT, where a test says what it is doing.
+e2e_keys_check() {  # CHECK KEY...
+  local check=$1 i j
+  shift
+  for ((i = 0; i < 5; i++)); do
+    e2e_keys "$@"
+    for ((j = 0; j < 20; j++)); do
+      eval "$check" && return 0
+      sleep 0.05
+    done
+  done
+  e2e_fail "${E2E_WHAT:-folio}: keys '$*' did not lead to: $check"
+}
+
+# A press and release of button B at (X, Y) in either report form.
+e2e_click() {  # FORM B X Y
+  if [ "$1" = sgr ]; then
+    e2e_mouse_sgr "$2" "$3" "$4" M
+    e2e_mouse_sgr "$2" "$3" "$4" m
+  else
+    e2e_mouse_x10 "$2" "$3" "$4"
+    e2e_mouse_x10 3 "$3" "$4"
+  fi
 }
 
 # Runs CMD until folio has ended, again after 2 s, up to 5 times; prints the

@@ -48,15 +48,7 @@ run_journey() {  # TERM FORM
   local term=$1 form=$2
   move() { report 35 "$1" "$2"; }
   report() { if [ "$form" = sgr ]; then e2e_mouse_sgr "$@"; else e2e_mouse_x10 "$@"; fi; }
-  click() {  # BUTTON X Y: press and release
-    if [ "$form" = sgr ]; then
-      e2e_mouse_sgr "$1" "$2" "$3" M
-      e2e_mouse_sgr "$1" "$2" "$3" m
-    else
-      e2e_mouse_x10 "$1" "$2" "$3"
-      e2e_mouse_x10 3 "$2" "$3"
-    fi
-  }
+  click() { e2e_click "$form" "$@"; }
 
   e2e_run "$book" env TERM="$term" LC_ALL=C.UTF-8 "$E2E_FOLIO"
   e2e_wait_for "QUIT"
@@ -128,15 +120,7 @@ wait_moved() {  # BEFORE LINES WHAT
   e2e_fail "$3: the page has not moved $2 lines"
 }
 
-press() {  # BUTTON X Y: press and release
-  if [ "$form" = sgr ]; then
-    e2e_mouse_sgr "$1" "$2" "$3" M
-    e2e_mouse_sgr "$1" "$2" "$3" m
-  else
-    e2e_mouse_x10 "$1" "$2" "$3"
-    e2e_mouse_x10 3 "$2" "$3"
-  fi
-}
+press() { e2e_click "$form" "$@"; }  # BUTTON X Y
 notch() {  # 64 up, 65 down, at X Y
   if [ "$form" = sgr ]; then e2e_mouse_sgr "$1" "$2" "$3" M; else e2e_mouse_x10 "$1" "$2" "$3"; fi
 }

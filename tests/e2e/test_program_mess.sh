@@ -6,7 +6,7 @@
 # row 25, a bracketed paste fills the search box (up to its 45 columns) and
 # is found, a paste into the viewer does nothing, and folio leaves the
 # terminal blocking and in its normal modes.
-# Checks are passed to press_until as code to evaluate later, hence quoted.
+# Checks are passed to e2e_keys_check as code to evaluate later, hence quoted.
 # shellcheck disable=SC2016,SC2034 source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_init program_mess
@@ -48,20 +48,6 @@ page_is() {  # FIRST
   done
 }
 
-# A key that comes while folio is busy may be thrown away; it is sent again
-# after a second without CHECK, up to five times.
-press_until() {  # CHECK KEY...
-  local check=$1 i j
-  shift
-  for ((i = 0; i < 5; i++)); do
-    e2e_keys "$@"
-    for ((j = 0; j < 20; j++)); do
-      eval "$check" && return 0
-      sleep 0.05
-    done
-  done
-  e2e_fail "$term: keys '$*' did not lead to: $check"
-}
 
 until_true() {  # CHECK WHAT
   local i
@@ -90,7 +76,7 @@ pastes=(
 )
 
 search_by_paste() {  # TEXT SHOWN
-  press_until 'shows "What are you looking for?"' s
+  e2e_keys_check 'shows "What are you looking for?"' s
   local want=$2 i
   paste "$1"
   for ((i = 0; i < 100; i++)); do
@@ -98,12 +84,13 @@ search_by_paste() {  # TEXT SHOWN
     sleep 0.05
   done
   [ "$(field)" = "$want" ] || e2e_fail "$term: the search box holds '$(field)', want '$want'"
-  press_until 'shows "to continue search"' Enter
+  e2e_keys_check 'shows "to continue search"' Enter
   [ "$(row 11)" = "${lines[39]}" ] || e2e_fail "$term: the hit on row 11 is '$(row 11)'"
-  press_until 'page_is 30' Escape
+  e2e_keys_check 'page_is 30' Escape
 }
 
 for term in tmux-256color xterm-256color; do
+  E2E_WHAT=$term
   rm -f "$ran" "$E2E_WORK/flags"
   # The descriptor's flags once folio has ended, as the shell gets it back.
   e2e_run "$book" sh -c '
@@ -112,17 +99,17 @@ for term in tmux-256color xterm-256color; do
     exit $status' "$E2E_FOLIO" "$term" "$E2E_WORK/flags"
   e2e_wait_for "QUIT"
   on_chapter=$(e2e_screen_colors)
-  press_until '[ "$(e2e_screen_colors)" != "$on_chapter" ]' Down
+  e2e_keys_check '[ "$(e2e_screen_colors)" != "$on_chapter" ]' Down
   before=$(e2e_screen_colors)
-  press_until '[ -f "$ran" ]' Enter
+  e2e_keys_check '[ -f "$ran" ]' Enter
   until_true '[ "$(e2e_screen_colors)" = "$before" ]' \
     "the menu did not come back as it was; before:
 $before
 after:
 $(e2e_screen_colors)"
 
-  press_until '[ "$(e2e_screen_colors)" = "$on_chapter" ]' Up
-  press_until 'page_is 1' Enter
+  e2e_keys_check '[ "$(e2e_screen_colors)" = "$on_chapter" ]' Up
+  e2e_keys_check 'page_is 1' Enter
 
   for case in "${pastes[@]}"; do
     search_by_paste "${case%%|*}" "${case#*|}"
@@ -130,10 +117,10 @@ $(e2e_screen_colors)"
 
   # In the viewer a paste is no key: the Down after it moves one line on.
   paste "9s p"$'\n'
-  press_until 'page_is 31' Down
+  e2e_keys_check 'page_is 31' Down
 
-  press_until 'shows "QUIT"' Escape
-  press_until ended Escape
+  e2e_keys_check 'shows "QUIT"' Escape
+  e2e_keys_check ended Escape
   status=$(e2e_wait_exit 10)
   [ "$status" = 0 ] || e2e_fail "$term: exit status $status"
   e2e_terminal_normal

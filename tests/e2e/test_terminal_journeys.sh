@@ -139,25 +139,11 @@ field_holds() { snap && [[ "${shown[12]}" == "               ║ $1"* ]]; }
 
 ended() { [ -f "$E2E_WORK/status" ]; }
 
-# A key that comes while folio is busy may be thrown away with the typed-ahead
-# input, so it is sent again, after a second without CHECK, up to five times.
-press_until() {  # CHECK KEY...
-  local check=$1 i j
-  shift
-  for ((i = 0; i < 5; i++)); do
-    e2e_keys "$@"
-    for ((j = 0; j < 20; j++)); do
-      eval "$check" && return 0
-      sleep 0.05
-    done
-  done
-  e2e_fail "$journey: keys '$*' did not lead to: $check"
-}
 
 type_phrase() {
   local i
   for ((i = 1; i <= ${#1}; i++)); do
-    press_until "field_holds '${1:0:i}'" -l "${1:i-1:1}"
+    e2e_keys_check "field_holds '${1:0:i}'" -l "${1:i-1:1}"
   done
 }
 
@@ -176,31 +162,31 @@ journey() {  # TERM PAGE-LOOK BAR-LOOK HIT-LOOK
     e2e_fail "$journey: the first entry is not on row 10"
   expect_nothing_around
 
-  press_until "page_is 1" Enter
+  e2e_keys_check "page_is 1" Enter
   expect_look 4 1 yes "$page_look" "the page"
   expect_look 25 10 yes "$bar_look" "the status line"
   expect_nothing_around
-  press_until "page_is 24" NPage
-  press_until "page_is $((last_line - 23))" End
-  press_until "page_is 1" Home
+  e2e_keys_check "page_is 24" NPage
+  e2e_keys_check "page_is $((last_line - 23))" End
+  e2e_keys_check "page_is 1" Home
 
-  press_until 'field_holds ""' s
+  e2e_keys_check 'field_holds ""' s
   type_phrase "LampLight"
-  press_until hit_shown Enter
+  e2e_keys_check hit_shown Enter
   expect_look 11 1 yes "$hit_look" "the hit line"
   expect_look 12 1 yes "$page_look" "the line under the hit"
   expect_nothing_around
-  press_until nothing_found Enter
+  e2e_keys_check nothing_found Enter
   expect_nothing_around
-  press_until "page_is $((last_line - 23))" Space
+  e2e_keys_check "page_is $((last_line - 23))" Space
 
-  press_until help_shown F1
+  e2e_keys_check help_shown F1
   expect_nothing_around
-  press_until "page_is $((last_line - 23))" Space
+  e2e_keys_check "page_is $((last_line - 23))" Space
 
-  press_until at_menu Escape
+  e2e_keys_check at_menu Escape
   [ "$screen" = "$first_menu" ] || e2e_fail "$journey: the menu did not come back as it was"
-  press_until ended Escape
+  e2e_keys_check ended Escape
   status=$(e2e_wait_exit)
   [ "$status" = 0 ] || e2e_fail "$journey: exit status $status"
   e2e_terminal_normal
@@ -214,6 +200,7 @@ for kind in "${kinds[@]}"; do
     ((top < 0)) && top=0
     left=$(((columns - 80) / 2))
     journey="$term at $columns x $rows"
+    E2E_WHAT=$journey
     journey "$term" "$page_look" "$bar_look" "$hit_look"
     echo "ok $journey"
   done
