@@ -122,7 +122,8 @@ void Utf8Scan::Finish() {
 
 void DecodeLine(std::string_view bytes, bool utf8, std::size_t max, std::string& out) {
   out.clear();
-  std::size_t i = 0;
+  // A byte-order mark at the start of a UTF-8 line is not shown.
+  std::size_t i = utf8 && bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (i < bytes.size() && out.size() < max) {
     const std::size_t run = PlainRunEnd(bytes, i, utf8);
     out.append(bytes.substr(i, std::min(run - i, max - out.size())));

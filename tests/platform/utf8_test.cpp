@@ -104,6 +104,9 @@ const std::vector<LineCase> kLines = {
      "abc"},
     {"Utf8WithAStrayCp437Byte", "\xC3\xA9t\x82", 255, "\xC3\xA9t\x82"},
     {"TabsCountCharacters", "\xC3\xA9\tx", 255, "\x82       x"},
+    {"AByteOrderMarkAtTheStartIsNotShown", "\xEF\xBB\xBFK\xC3\xB6ln", 255, "K\x94ln"},
+    {"AByteOrderMarkFurtherInIsTheBlock", "a\xEF\xBB\xBF", 255, "a\xFE"},
+    {"AByteOrderMarkAloneIsAnEmptyLine", "\xEF\xBB\xBF", 255, ""},
     {"HundredTwoByteCharactersCutTo79", Repeat("\xC3\xA9", 100), 79, std::string(79, '\x82')},
     {"MaximumInCharactersNotBytes", Repeat("\xE2\x95\x90", 10), 4, "\xCD\xCD\xCD\xCD"},
     // The whole line decides, the part past the maximum too.
