@@ -14,7 +14,8 @@ packages=(
 # `install-deps.sh print` the CUPS spooler for the printing tests,
 # `install-deps.sh docs` the imaging library and font that draw the README's pictures,
 # `install-deps.sh test` DOSBox for the DOS programs' test and lintian for the package's,
-# `install-deps.sh format` clang-format, which CI runs over the sources.
+# `install-deps.sh format` clang-format, which CI runs over the sources,
+# `install-deps.sh bench` vim, the second program `make bench` compares folio with.
 for group in "$@"; do
   case "$group" in
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
@@ -22,6 +23,7 @@ for group in "$@"; do
     docs) packages+=(python3-pil fonts-dejavu-core) ;;
     test) packages+=(dosbox lintian) ;;
     format) packages+=(clang-format) ;;
+    bench) packages+=(vim) ;;
     *) echo "unknown group: $group" >&2; exit 2 ;;
   esac
 done
