@@ -1,514 +1,708 @@
 #!/usr/bin/python3
-"""Whole-program comparison of folio and less on an 80 x 25 pseudo-terminal.
+"""folio against less and vim, as a user runs them.
 
-Both programs run with the same TERM on the same generated chapter, in
-alternating runs after one untimed warm-up run each. Each screen is read with
-a terminal emulator (pyte) from the bytes the program wrote; nothing is
-guessed from timing. Prints the medians and the folio/less ratio of:
+Each program runs on an 80 x 25 pseudo-terminal read through a terminal
+emulator (pty_session.py), on the same generated file with the same TERM
+(xterm-256color but where a row names another). Each key is sent once the
+screen before it has shown, and is timed from its sending until the screen
+it makes shows; no figure comes from a fixed sleep. A key that shows nothing
+for a second while the program does no work is taken as lost and sent again
+(its time still counted from the first sending), and the table's footnote
+says where. Each session ends with SIGTERM once measured.
 
-  start      spawn to the first page (folio: spawn to the main menu of a
-             one-entry book with "no sound", plus Enter to the first page;
-             the time the harness takes between the two is left out); and
-             for folio alone the second part, the chapter opened from the
-             menu, against less's whole start. A start is a few milliseconds
-             that move by a tenth from run to run here, so these two rows
-             come from starts made alone, more of them (--start-runs)
-  End        the End key (less: G) until the chapter's last line is shown,
-             pressed once the first page has shown for 0.2 s; and again
-             pressed at once after Home (g) has shown the first page, before
-             folio's look-ahead (which starts 20 ms into a wait) has begun
-  search     Enter after the phrase that only the last line holds (folio: S,
-             the phrase, Enter; less -I: /phrase, Enter) until it is shown
-  Down       200 down-arrow keys, each sent once the one before has shown
-             (folio throws away keys typed ahead of a wait): the median time
-             from a key to its page, and bytes written to the terminal per key
-  memory     peak resident size (VmHWM) at the end of the run
+Within each repetition the programs run one after another, in an order that
+turns from one repetition to the next, and every ratio is folio's figure
+over the peer's in the same repetition: the table gives their min / median /
+max over the repetitions, and each program's median. One untimed warm-up
+repetition comes first, except for the 1 GB chapter and the searches, whose
+programs and files the rows before them have warmed; the page cache holds
+each file (read through before each repetition) but in the "not cached"
+rows, for which the file's pages are dropped from it (posix_fadvise) just
+before the program starts.
 
-  bench/compare.py BUILD/folio [--runs N] [--start-runs N]
+The peers, set to show the first 80 columns of a line as folio does and to
+search without regard to case as folio does:
+  less -S -I
+  vim -R -u NONE -i NONE -N -n --cmd 'set nowrap ignorecase'
+              (no vimrc, plugins, viminfo or swap file; vim reads the whole
+              file before its first page)
+all with HOME an empty directory and no LESS*, VIM*, EXINIT or XDG_*
+variables. folio opens the file from a book of one entry whose sound line is
+"no sound" (`folio FILE` would play its cues: 240 ms at each hit); its start
+is spawn to the main menu plus Enter to the first page, the harness's time
+between the two left out, and the row under it is the Enter alone.
+
+Keys: End is folio's End, less's and vim's G; Home is folio's Home, less's g
+and vim's gg; a search is folio's S, the phrase, Enter, and the others' /,
+the phrase, Enter, each key typed once the one before shows, the Enter
+timed; the next hit is folio's Enter at its prompt and the others' n. A
+one-line scroll is folio's Down arrow against less's j and vim's Ctrl-E
+(their own keys), then the Down arrow for all (vim's cursor first put on the
+bottom row with L, so that each arrow scrolls).
+
+End: "at once" is End sent the moment the first page shows, before folio
+passes the chapter ahead of its window (from 20 ms into a wait); "once idle"
+is End sent once the program has written nothing for 100 ms and used under
+2 % of a processor meanwhile (folio's look-ahead done, up to 64 MiB); "again"
+is End after Home after that, the chapter unchanged.
+
+Idle: the share of one processor and the context switches of all threads a
+second (each a wake-up or a preemption), over --idle-seconds; bench/idle.sh
+(folio in tmux with the mouse on, four places) is run too and its figures
+folded into the table.
+
+  bench/compare.py BUILD/folio [--runs N] [--huge 0|1] [--huge-runs N]
+                   [--idle-seconds S] [--markdown FILE] [--json FILE] ...
 """
 import argparse
-import atexit
-import curses
-import fcntl
+import json
 import os
-import pty
-import select
-import signal
+import platform
+import shutil
 import statistics
-import struct
+import subprocess
 import sys
 import tempfile
-import termios
 import time
 
-import pyte
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import chapters  # noqa: E402
+from chapters import FIRST, LAST, PHRASE, PHRASE_COLUMN, line_prefix, long_prefix  # noqa: E402,E501
+from pty_session import ROWS, Session, cpu_ns, peak_rss_kib, switches  # noqa: E402
 
 TERM = "xterm-256color"
-COLS, ROWS = 80, 25
-LINES = 30000
-PHRASE = "zebraquokka"
-DOWN_KEYS = 200
-KEY_TIMEOUT = 1.0  # a key not answered by then is taken as lost and sent again
-WORDS = "the quick brown fox jumps over a lazy dog while readers turn pages".split()
+SCROLL_TERMS = ("xterm-256color", "vt100", "xterm", "screen", "linux")
+NUMBERED_LINES = 30000
+SCROLL_KEYS = 50
+HITS_BEFORE, HITS_TIMED = 24, 50  # next hits untimed (vim's cursor to the bottom), timed
+IDLE_QUIET = 0.1  # "once idle": this long without output or work
+SLOW = 900.0  # the longest any one step may take
 
 
-def chapter_line(i, count):
-    """Line i of a chapter of `count` lines: at most 79 characters, so that
-    neither program wraps or cuts it; only the last one holds the phrase."""
-    body = " ".join(WORDS[(i + k) % len(WORDS)] for k in range(6 + i % 3))
-    tail = " " + PHRASE if i == count else ""
-    return f"Line {i:06d} {body}{tail}"
-
-
-def make_chapter(path, count, line_end="\n"):
-    with open(path, "w", newline="") as f:
-        for i in range(1, count + 1):
-            f.write(chapter_line(i, count) + line_end)
-
-
-def make_book(directory, chapter_name):
-    """A book of one entry with the sound cues off."""
-    cfg = ["Benchmark Book", "for folio", "", "no sound", ""]
-    cfg += ["The chapter"] + [""] * 44 + [chapter_name]
-    with open(os.path.join(directory, "bbok.cfg"), "w", newline="") as f:
-        f.write("\r\n".join(cfg) + "\r\n")
-
-
-def child_environment():
-    env = {k: v for k, v in os.environ.items() if not k.startswith("LESS")}
-    env.update(TERM=TERM, LC_ALL="C.UTF-8", LESSHISTFILE="-", LESSSECURE="1")
-    env.pop("COLUMNS", None)
-    env.pop("LINES", None)
-    return env
-
-
-class Screen(pyte.Screen):
-    """pyte's screen with the controls it lacks that ncurses uses on xterm:
-    scrolling the margins up or down by n lines (CSI S, CSI T) and repeating
-    the last character (CSI b)."""
-
-    def __init__(self, columns, lines):
-        super().__init__(columns, lines)
-        self.last_drawn = " "
-
-    def draw(self, data):
-        super().draw(data)
-        if data:
-            self.last_drawn = data[-1]
-
-    def _scroll(self, count, at_bottom):
-        top, bottom = self.margins or pyte.screens.Margins(0, self.lines - 1)
-        y = self.cursor.y
-        self.cursor.y = bottom if at_bottom else top
-        for _ in range(max(1, count or 1)):
-            self.index() if at_bottom else self.reverse_index()
-        self.cursor.y = y
-
-    def scroll_up(self, count=None, *args, **kwargs):
-        self._scroll(count, True)
-
-    def scroll_down(self, count=None, *args, **kwargs):
-        self._scroll(count, False)
-
-    def repeat_last(self, count=None, *args, **kwargs):
-        self.draw(self.last_drawn * max(1, count or 1))
-
-
-class Stream(pyte.ByteStream):
-    csi = dict(pyte.ByteStream.csi, S="scroll_up", T="scroll_down", b="repeat_last")
-
-
-def stamp_output(fd, pipe):
-    """The reader process: every chunk the program writes, read at once and
-    passed on with the time it was read. The emulator then works in another
-    process, so its own time never delays the stamps."""
-    header = struct.Struct("dI")
-    while True:
-        try:
-            data = os.read(fd, 1 << 16)
-        except OSError:
-            data = b""
-        stamp = header.pack(time.perf_counter(), len(data))
-        view = memoryview(stamp + data)
-        while view:
-            view = view[os.write(pipe, view):]
-        if not data:
-            os._exit(0)
-
-
-LIVE = set()  # sessions not yet closed, ended when the comparison stops early
-atexit.register(lambda: [session.abandon() for session in list(LIVE)])
-
-
-class Session:
-    """One program on a pseudo-terminal of 80 x 25, its output fed to pyte."""
-
-    HEADER = struct.Struct("dI")
-
-    def __init__(self, argv, cwd):
-        self.screen = Screen(COLS, ROWS)
-        self.stream = Stream(self.screen)
-        self.bytes = 0
-        self.resent = 0
-        env = child_environment()
-        self.start = time.perf_counter()
-        pid, fd = pty.fork()
-        if pid == 0:
-            try:
-                # The size is set before the program starts, so it never sees another.
-                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
-                os.chdir(cwd)
-                os.execvpe(argv[0], argv, env)
-            finally:
-                os._exit(127)
-        self.pid, self.fd = pid, fd
-        self.reaped = False
-        self.exited = False
-        self.arrived = self.start
-        read_end, write_end = os.pipe()
-        self.reader = os.fork()
-        if self.reader == 0:
-            os.close(read_end)
-            null = os.open(os.devnull, os.O_RDWR)
-            for std in (0, 1, 2):
-                os.dup2(null, std)
-            stamp_output(fd, write_end)
-        os.close(write_end)
-        self.pipe = read_end
-        self.pending = b""
-        LIVE.add(self)
-
-    def _take(self):
-        """The stamped chunks complete in what has come through the pipe."""
-        chunks = []
-        size = self.HEADER.size
-        while len(self.pending) >= size:
-            stamp, length = self.HEADER.unpack_from(self.pending)
-            if len(self.pending) < size + length:
-                break
-            chunks.append((stamp, self.pending[size:size + length]))
-            self.pending = self.pending[size + length:]
-        return chunks
-
-    def pump(self, timeout):
-        """Feeds the emulator what the program wrote within `timeout` s and
-        everything since; False if nothing came. `arrived` is the time the
-        last of it was read from the terminal."""
-        r, _, _ = select.select([self.pipe], [], [], timeout)
-        got = False
-        while r:
-            data = os.read(self.pipe, 1 << 16)
-            if not data:
-                self.exited = True
-                break
-            self.pending += data
-            for stamp, chunk in self._take():
-                if not chunk:
-                    self.exited = True
-                    continue
-                got = True
-                self.arrived = stamp
-                self.bytes += len(chunk)
-                self.stream.feed(chunk)
-            r, _, _ = select.select([self.pipe], [], [], 0)
-        return got
-
-    def rows(self):
-        return self.screen.display
-
-    def text(self):
-        return "\n".join(self.screen.display)
-
-    def wait_for(self, predicate, limit=120.0):
-        """The time at which what made predicate(self) hold was read."""
-        end = time.perf_counter() + limit
-        if predicate(self):
-            return time.perf_counter()
-        while True:
-            if self.exited or time.perf_counter() > end:
-                raise TimeoutError("screen never showed what was waited for:\n" + self.text())
-            if self.pump(0.05) and predicate(self):
-                return self.arrived
-
-    def send_until(self, data, predicate, limit=120.0, resend_after=KEY_TIMEOUT):
-        """Sends data and waits; a key that has shown nothing after
-        `resend_after` s (None: never) is taken as lost and sent again,
-        counted in `resent`. Returns the times it was sent and answered."""
-        t0 = time.perf_counter()
-        deadline = t0 + limit
-        while True:
-            os.write(self.fd, data)
-            wait = deadline - time.perf_counter()
-            if resend_after is not None:
-                wait = min(wait, resend_after)
-            try:
-                return t0, self.wait_for(predicate, wait)
-            except TimeoutError:
-                if time.perf_counter() >= deadline or self.exited or resend_after is None:
-                    raise
-                self.resent += 1
-
-    def settle(self, quiet=0.2):
-        """Reads until the program has written nothing for `quiet` s."""
-        while self.pump(quiet):
-            pass
-
-    def send(self, data):
-        os.write(self.fd, data)
-
-    def peak_rss_kib(self):
-        with open(f"/proc/{self.pid}/status") as f:
-            for line in f:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-        return 0
-
-    def close(self, quit_keys=()):
-        """Ends the program with its own keys, or with SIGTERM when they fail."""
-        for data, gone in quit_keys:
-            try:
-                os.write(self.fd, data)
-                if gone is not None:
-                    self.wait_for(gone, 5.0)
-            except (OSError, TimeoutError):
-                break
-        end = time.perf_counter() + 5.0
-        while time.perf_counter() < end:
-            pid, _ = os.waitpid(self.pid, os.WNOHANG)
-            if pid:
-                self.reaped = True
-                break
-            self.pump(0.05)
-        self.abandon()
-
-    def abandon(self):
-        """Ends the program and the reader at once and closes their ends."""
-        LIVE.discard(self)
-        # A process already waited for is not signalled: its number may be reused.
-        for pid in ([] if self.reaped else [self.pid]) + [self.reader]:
-            try:
-                if os.waitpid(pid, os.WNOHANG)[0] == 0:
-                    os.kill(pid, signal.SIGTERM)
-                    os.waitpid(pid, 0)
-            except ChildProcessError:
-                pass
-        self.reaped = True
-        for fd in (self.fd, self.pipe):
-            try:
-                os.close(fd)
-            except OSError:
-                pass
-
-
-DECCKM = 1 << 5  # pyte keeps private mode 1 (cursor keys) shifted by 5
-
-
-def key(name, session=None):
-    """The bytes of a terminal key as the terminal sends them: the terminfo
-    form, which is that of cursor-key application mode, or the ESC [ form
-    while the program has that mode off."""
-    value = curses.tigetstr(name)
-    if not value:
-        sys.exit(f"the terminal type {TERM} has no {name} key")
-    if session is not None and value.startswith(b"\x1bO") and DECCKM not in session.screen.mode:
-        value = b"\x1b[" + value[2:]
-    return value
-
-
-def row_starts(n, text):
-    return lambda s: s.rows()[n].startswith(text)
+def rows_start(*pairs):
+    """Screen rows n start with the texts: pairs of (n, text)."""
+    return lambda s: all(s.rows()[n].startswith(t) for n, t in pairs)
 
 
 def any_row_starts(text):
     return lambda s: any(r.startswith(text) for r in s.rows())
 
 
-def last_line_shown(count):
-    return any_row_starts(f"Line {count:06d} ")
+def type_each(s, text, shown):
+    """Types text one key at a time, each once the one before has shown."""
+    for n in range(1, len(text) + 1):
+        s.send_until(text[n - 1].encode(), lambda x, t=text[:n]: shown(x, t))
 
 
-def phrase_hit_shown(count, extra=None):
-    line = f"Line {count:06d} "
-
-    def shown(s):
-        hit = any(r.startswith(line) and PHRASE in r for r in s.rows())
-        return hit and (extra is None or extra(s))
-
-    return shown
+def menu_shown(s):
+    return "QUIT" in s.text()
 
 
 def folio_prompt(s):
     return "to continue search" in s.rows()[ROWS - 1]
 
 
-def down_arrows(s, first_line):
-    """DOWN_KEYS down arrows from a page whose top row is line `first_line`:
-    the median time from a key to its page (a key sent again after it was
-    lost counts from its first sending), and the bytes written per key."""
-    down = key("kcud1", s)
+def cell_look(s, y):
+    c = s.screen.buffer[y][0]
+    return c.fg, c.bg, c.reverse
+
+
+class Folio:
+    name = "folio"
+
+    def __init__(self, binary):
+        self.binary = binary
+
+    def start(self, ctx, book, term, first_page):
+        s = Session([self.binary], book, term, ctx.home)
+        t_menu = s.wait_for(menu_shown) - s.start
+        s.settle()
+        s.opening = s.timed(b"\r", first_page)
+        return s, t_menu + s.opening
+
+    def end(self, s):
+        return s.key("kend")
+
+    def home(self, s):
+        return s.key("khome")
+
+    def search(self, s, hit):
+        """Seconds from Enter after the phrase to its hit and the prompt."""
+        s.send_until(b"s", lambda x: "What are you looking for?" in x.text())
+        s.settle()
+        type_each(s, PHRASE, lambda x, t: any(t in r for r in x.rows()))
+        s.settle()
+        return s.timed(b"\r", lambda x: hit(x) and folio_prompt(x), limit=SLOW)
+
+    next_hit = b"\r"
+
+    @staticmethod
+    def hit_shown(k):
+        """The hit screen of line k: ten lines before it at the top, the hit
+        line in the text's colours reversed, the prompt on row 25."""
+        top = max(1, k - 10)
+        y = k - top
+
+        def shown(s):
+            if not (rows_start((0, line_prefix(top)), (y, line_prefix(k)))(s) and folio_prompt(s)):
+                return False
+            return cell_look(s, y) != cell_look(s, y + 1 if y + 1 < ROWS - 1 else y - 1)
+
+        return shown
+
+    def scroll_keys(self, s):
+        return [("own", None, s.key("kcud1")), ("arrow", None, s.key("kcud1"))]
+
+
+def bottom_prompt(s, text):
+    return s.rows()[ROWS - 1].startswith(text)
+
+
+class Less:
+    name = "less"
+    argv = ["less", "-S", "-I"]
+
+    def start(self, ctx, book, term, first_page):
+        s = Session(self.argv + ["ch.txt"], book, term, ctx.home)
+        return s, s.wait_for(first_page) - s.start
+
+    def end(self, s):
+        return b"G"
+
+    def home(self, s):
+        return b"g"
+
+    def search(self, s, hit):
+        s.send_until(b"/", lambda x: bottom_prompt(x, "/"))
+        type_each(s, PHRASE, lambda x, t: bottom_prompt(x, "/" + t))
+        s.settle()
+        return s.timed(b"\r", hit, limit=SLOW)
+
+    next_hit = b"n"
+
+    @staticmethod
+    def hit_shown(k):
+        """less shows the line of the hit at the top."""
+        return lambda s: s.rows()[0].startswith(line_prefix(k)) and not bottom_prompt(s, "/")
+
+    def scroll_keys(self, s):
+        return [("own", None, b"j"), ("arrow", None, s.key("kcud1"))]
+
+
+class Vim(Less):
+    name = "vim"
+    argv = ["vim", "-R", "-u", "NONE", "-i", "NONE", "-N", "-n",
+            "--cmd", "set nowrap ignorecase"]
+
+    def home(self, s):
+        return b"gg"
+
+    @staticmethod
+    def hit_shown(k):
+        """vim moves its cursor to the hit, scrolling only when it must."""
+        return lambda s: (s.rows()[s.screen.cursor.y].startswith(line_prefix(k))
+                          and s.screen.cursor.x == PHRASE_COLUMN)
+
+    def scroll_keys(self, s):
+        def cursor_to_bottom(x):
+            x.send_until(b"L", lambda y: y.screen.cursor.y == ROWS - 2)
+
+        return [("own", None, b"\x05"), ("arrow", cursor_to_bottom, s.key("kcud1"))]
+
+
+class Table:
+    """Rows of figures: for each program one value per repetition."""
+
+    def __init__(self):
+        self.rows = {}  # id -> (label, kind)
+        self.values = {}  # id -> {program: [value or None per repetition]}
+
+    def row(self, key, label, kind):
+        self.rows.setdefault(key, (label, kind))
+        self.values.setdefault(key, {})
+
+    def add(self, key, program, value):
+        self.values[key].setdefault(program, []).append(value)
+
+
+class Context:
+    def __init__(self, args, work):
+        self.args = args
+        self.work = work
+        self.home = os.path.join(work, "home")
+        os.mkdir(self.home)
+        self.readers = [Folio(os.path.abspath(args.binary)), Less(), Vim()]
+        self.table = Table()
+        self.chapters = {}  # book directory -> chapter path
+        self.lost = {}  # (program, phase) -> keys taken as lost and sent again
+        self.phase = ""
+        self.ok = True
+
+    def book(self, name, make, *make_args):
+        """A book directory holding one chapter made by make(path, ...)."""
+        book = os.path.join(self.work, name)
+        os.mkdir(book)
+        path = os.path.join(book, "ch.txt")
+        make(path, *make_args)
+        chapters.make_book(book, "ch.txt")
+        self.chapters[book] = path
+        return book
+
+    def chapter_of(self, book):
+        return self.chapters[book]
+
+    def book_named(self, name):
+        return os.path.join(self.work, name)
+
+    def remove(self, book):
+        shutil.rmtree(book)
+        del self.chapters[book]
+
+    def repetitions(self, runs, warmup=True):
+        """(index, readers in this repetition's order, whether it is kept)."""
+        total = runs + (1 if warmup else 0)
+        for r in range(total):
+            kept = r >= total - runs
+            turn = r % len(self.readers)
+            yield r, self.readers[turn:] + self.readers[:turn], kept
+
+    def record(self, kept, key, reader, value):
+        if kept:
+            self.table.add(key, reader.name, value)
+
+    def start_rows(self, key, text):
+        self.table.row(("start",) + key, f"start to first page, {text}", "ms")
+        self.table.row(("open",) + key, "  folio: Enter in the menu to first page", "ms")
+
+    def record_start(self, kept, key, reader, s, seconds):
+        """The start, and folio's opening of the chapter from its menu."""
+        self.record(kept, ("start",) + key, reader, seconds)
+        if hasattr(s, "opening"):
+            self.record(kept, ("open",) + key, reader, s.opening)
+
+    def done(self, reader, s):
+        """Ends the session once measured (SIGTERM: a quit key would only add
+        the harness's time), counting the keys it had to send again."""
+        if s.resent:
+            key = (reader.name, self.phase)
+            self.lost[key] = self.lost.get(key, 0) + s.resent
+        s.abandon()
+
+
+def cat_seconds(path):
+    with open(os.devnull, "wb") as null:
+        t0 = time.perf_counter()
+        subprocess.run(["cat", path], stdout=null, check=True)
+        return time.perf_counter() - t0
+
+
+def run_starts(ctx, label, book):
+    """Start to the first page of a chapter that fits on it."""
+    ctx.start_rows((label,), label)
+    for _, readers, kept in ctx.repetitions(2 * ctx.args.runs):
+        for reader in readers:
+            s, start = reader.start(ctx, book, TERM, rows_start((0, FIRST)))
+            ctx.done(reader, s)
+            ctx.record_start(kept, (label,), reader, s, start)
+
+
+def run_sizes(ctx, label, book, runs, warmup, cold):
+    """Start, End at once, End once idle, End again, and (cold) End at once
+    with the file not cached, on a prose chapter."""
+    t = ctx.table
+    first_page = rows_start((0, FIRST))
+    last_line = any_row_starts(LAST)
+    path = ctx.chapter_of(book)
+    ctx.start_rows((label,), label)
+    t.row(("end now", label), f"End at once, {label}", "ms")
+    t.row(("end idle", label), f"End once idle, {label}", "ms")
+    t.row(("end again", label), f"End again after Home, {label}", "ms")
+    t.row(("rss", label), f"peak resident size, {label}", "kib")
+    if cold:
+        t.row(("start cold", label), f"start, {label}, not cached", "ms")
+        t.row(("end cold", label), f"End at once, {label}, not cached", "ms")
+        t.row(("end/cat", label), f"End at once / cat FILE, {label}", "x")
+    for _, readers, kept in ctx.repetitions(runs, warmup):
+        chapters.warm(path)
+        cat = cat_seconds(path) if cold else None
+        for reader in readers:
+            s, start = reader.start(ctx, book, TERM, first_page)
+            end = s.timed(reader.end(s), last_line, limit=SLOW)
+            ctx.done(reader, s)
+            ctx.record_start(kept, (label,), reader, s, start)
+            ctx.record(kept, ("end now", label), reader, end)
+            if cold:
+                ctx.record(kept, ("end/cat", label), reader, end / cat)
+        for reader in readers:
+            s, start = reader.start(ctx, book, TERM, first_page)
+            s.settle(IDLE_QUIET)
+            end = s.timed(reader.end(s), last_line, limit=SLOW)
+            s.settle()
+            s.send_until(reader.home(s), first_page)
+            s.settle(IDLE_QUIET)
+            again = s.timed(reader.end(s), last_line, limit=SLOW)
+            rss = peak_rss_kib(s.pid)
+            ctx.done(reader, s)
+            ctx.record_start(kept, (label,), reader, s, start)
+            ctx.record(kept, ("end idle", label), reader, end)
+            ctx.record(kept, ("end again", label), reader, again)
+            ctx.record(kept, ("rss", label), reader, rss)
+        if not cold or not kept:
+            continue
+        for reader in readers:
+            chapters.evict(path)
+            s, start = reader.start(ctx, book, TERM, first_page)
+            end = s.timed(reader.end(s), last_line, limit=SLOW)
+            ctx.done(reader, s)
+            ctx.record(kept, ("start cold", label), reader, start)
+            ctx.record(kept, ("end cold", label), reader, end)
+        chapters.warm(path)
+
+
+def run_search(ctx, label, book, runs):
+    """The search for the phrase that only the last line holds."""
+    t = ctx.table
+    path = ctx.chapter_of(book)
+    t.row(("search", label), f"search, last line only, {label}", "ms")
+    t.row(("search/cat", label), f"search / cat FILE, {label}", "x")
+    first_page = rows_start((0, FIRST))
+    # The programs and the chapter are warm from the End rows just before.
+    for _, readers, kept in ctx.repetitions(runs, warmup=False):
+        chapters.warm(path)
+        cat = cat_seconds(path)
+        for reader in readers:
+            s, _ = reader.start(ctx, book, TERM, first_page)
+            s.settle()
+            seconds = reader.search(s, any_row_starts(LAST))
+            ctx.done(reader, s)
+            ctx.record(kept, ("search", label), reader, seconds)
+            ctx.record(kept, ("search/cat", label), reader, seconds / cat)
+
+
+def run_long_lines(ctx, book, count):
+    t = ctx.table
+    label = f"{count:,} lines of 10,000 characters"
+    t.row(("long now",), f"End at once, {label}", "ms")
+    t.row(("long idle",), f"End once idle, {label}", "ms")
+    first_page = rows_start((0, long_prefix(1)))
+    last_line = any_row_starts(long_prefix(count))
+    for _, readers, kept in ctx.repetitions(ctx.args.runs):
+        for reader in readers:
+            for key, wait in (("long now", False), ("long idle", True)):
+                s, _ = reader.start(ctx, book, TERM, first_page)
+                if wait:
+                    s.settle(IDLE_QUIET)
+                end = s.timed(reader.end(s), last_line, limit=SLOW)
+                ctx.done(reader, s)
+                ctx.record(kept, (key,), reader, end)
+
+
+def run_long_first(ctx, book, size):
+    """Start until the line after a first line of `size` bytes shows, and a
+    memchr over that line (bytes.find of one byte) in the same repetition."""
+    t = ctx.table
+    label = f"a first line of {size >> 20} MiB"
+    ctx.start_rows(("first line",), label)
+    t.row(("first/memchr",), "  the same (folio: Enter to first page) / memchr over the line",
+          "x")
+    with open(ctx.chapter_of(book), "rb") as f:
+        data = f.read()
+    second_line = rows_start((1, line_prefix(2)))
+    for _, readers, kept in ctx.repetitions(ctx.args.runs):
+        t0 = time.perf_counter()
+        data.find(b"\n")
+        memchr = time.perf_counter() - t0
+        for reader in readers:
+            s, start = reader.start(ctx, book, TERM, second_line)
+            ctx.done(reader, s)
+            ctx.record_start(kept, ("first line",), reader, s, start)
+            ctx.record(kept, ("first/memchr",), reader, getattr(s, "opening", start) / memchr)
+
+
+def run_next_hits(ctx, book):
+    """Next hits through a chapter with the phrase on every line."""
+    t = ctx.table
+    t.row(("hit ms",), "next hit, phrase on every line, time a hit", "ms")
+    t.row(("hit bytes",), "next hit, phrase on every line, bytes a hit", "bytes")
+    first_page = rows_start((0, line_prefix(1)))
+    for _, readers, kept in ctx.repetitions(ctx.args.runs):
+        for reader in readers:
+            s, _ = reader.start(ctx, book, TERM, first_page)
+            s.settle()
+            reader.search(s, reader.hit_shown(1))
+            for k in range(2, HITS_BEFORE + 2):
+                s.send_until(reader.next_hit, reader.hit_shown(k))
+            s.settle()
+            s.bytes = 0
+            times = [s.timed(reader.next_hit, reader.hit_shown(k))
+                     for k in range(HITS_BEFORE + 2, HITS_BEFORE + 2 + HITS_TIMED)]
+            s.settle()
+            per_hit = s.bytes / HITS_TIMED
+            ctx.done(reader, s)
+            ctx.record(kept, ("hit ms",), reader, statistics.median(times))
+            ctx.record(kept, ("hit bytes",), reader, per_hit)
+
+
+def scroll(s, key, first_line):
+    """SCROLL_KEYS one-line scrolls from a page whose top row is first_line:
+    the median time from a key to its page, and bytes written per key."""
     s.settle()
     s.bytes = 0
-    times = []
-    for i in range(DOWN_KEYS):
-        t0, t1 = s.send_until(down, row_starts(0, f"Line {first_line + i + 1:06d} "))
-        times.append(t1 - t0)
+    times = [s.timed(key, rows_start((0, line_prefix(first_line + i + 1))))
+             for i in range(SCROLL_KEYS)]
     s.settle()
-    return statistics.median(times) * 1000, s.bytes / DOWN_KEYS
+    return statistics.median(times), s.bytes / SCROLL_KEYS
 
 
-def folio_type(s, text):
-    """Types into folio's input box one key at a time, each once it shows."""
-    for n in range(1, len(text) + 1):
-        typed = text[:n]
-        s.send_until(typed[-1].encode(), lambda x, t=typed: any(t in r for r in x.rows()))
+def run_scrolls(ctx, book, terms, runs):
+    t = ctx.table
+    first_page = rows_start((0, line_prefix(1)))
+    for term in terms:
+        for how, keys in (("own", "less j, vim Ctrl-E"), ("arrow", "Down arrow")):
+            t.row(("scroll ms", term, how), f"scroll a line, {term}, time ({keys})", "ms")
+            t.row(("scroll bytes", term, how), f"scroll a line, {term}, bytes ({keys})",
+                  "bytes")
+    for _, readers, kept in ctx.repetitions(runs):
+        for term in terms:
+            for reader in readers:
+                s, _ = reader.start(ctx, book, term, first_page)
+                top = 1
+                for how, prepare, key in reader.scroll_keys(s):
+                    if prepare:
+                        s.settle()
+                        prepare(s)
+                    seconds, per_key = scroll(s, key, top)
+                    top += SCROLL_KEYS
+                    ctx.record(kept, ("scroll ms", term, how), reader, seconds)
+                    ctx.record(kept, ("scroll bytes", term, how), reader, per_key)
+                ctx.done(reader, s)
 
 
-def end_at_once(s, home, end, count):
-    """End sent the moment Home has shown the first page."""
+def idle_figures(s, seconds):
+    """The share of one processor the program used over `seconds` and its
+    wake-ups a second (context switches of all its threads)."""
     s.settle()
-    s.send_until(home, row_starts(0, "Line 000001 "))
-    t0, t1 = s.send_until(end, last_line_shown(count))
-    s.settle()
-    return t1 - t0
+    pid = s.pid
+    cpu0, sw0, t0 = cpu_ns(pid), switches(pid), time.perf_counter()
+    end = t0 + seconds
+    while time.perf_counter() < end:
+        s.pump(end - time.perf_counter())
+    wall = time.perf_counter() - t0
+    return 100 * (cpu_ns(pid) - cpu0) / 1e9 / wall, (switches(pid) - sw0) / wall
 
 
-def run_folio(binary, book, count):
-    """(start, End, search, ms per Down, bytes per Down, peak KiB) for folio."""
-    s = Session([binary], book)
-    t_menu = s.wait_for(lambda x: "QUIT" in x.text()) - s.start
-    s.settle()
-    t0, t1 = s.send_until(b"\r", row_starts(0, "Line 000001 "))
-    t_open = t1 - t0
-    s.settle()
-    t0, t1 = s.send_until(key("kend", s), last_line_shown(count))
-    t_end = t1 - t0
-    s.settle()
-    s.send_until(key("khome", s), row_starts(0, "Line 000001 "))
-    s.settle()
-    s.send_until(b"s", lambda x: "What are you looking for?" in x.text())
-    s.settle()
-    folio_type(s, PHRASE)
-    s.settle()
-    t0, t1 = s.send_until(b"\r", phrase_hit_shown(count, folio_prompt))
-    t_search = t1 - t0
-    s.settle()
-    s.send_until(b"x", lambda x: "to continue search" not in x.rows()[ROWS - 1])
-    s.settle()
-    s.send_until(key("khome", s), row_starts(0, "Line 000001 "))
-    per_key, per_bytes = down_arrows(s, 1)
-    t_end_at_once = end_at_once(s, key("khome", s), key("kend", s), count)
-    rss = s.peak_rss_kib()
-    resent = s.resent
-    s.close([(b"\x1b", lambda x: "QUIT" in x.text()), (b"\x1b", None)])
-    return (t_menu + t_open, t_open, t_end, t_end_at_once, t_search, per_key, per_bytes,
-            rss), resent
+def run_idle(ctx, book):
+    """One program at a time, each once: folio at its main menu and in the
+    viewer, less and vim in theirs, each on the first page of the chapter."""
+    t = ctx.table
+    seconds = ctx.args.idle_seconds
+    for where in ("menu", "viewer"):
+        text = ("folio at the main menu, the others in the viewer" if where == "menu"
+                else "in the viewer")
+        t.row(("idle cpu", where), f"idle {seconds:g} s, {text}, CPU", "pct")
+        t.row(("idle wake", where), f"idle {seconds:g} s, {text}, wake-ups", "rate")
+    first_page = rows_start((0, line_prefix(1)))
+    for reader in ctx.readers:
+        if isinstance(reader, Folio):
+            s = Session([reader.binary], book, TERM, ctx.home)
+            s.wait_for(menu_shown)
+            cpu, wake = idle_figures(s, seconds)
+            ctx.record(True, ("idle cpu", "menu"), reader, cpu)
+            ctx.record(True, ("idle wake", "menu"), reader, wake)
+            s.send_until(b"\r", first_page)
+        else:
+            s, _ = reader.start(ctx, book, TERM, first_page)
+        cpu, wake = idle_figures(s, seconds)
+        ctx.record(True, ("idle cpu", "viewer"), reader, cpu)
+        ctx.record(True, ("idle wake", "viewer"), reader, wake)
+        if not isinstance(reader, Folio):
+            # The peers have no menu: their idle in the viewer stands beside folio's menu.
+            ctx.record(True, ("idle cpu", "menu"), reader, cpu)
+            ctx.record(True, ("idle wake", "menu"), reader, wake)
+        ctx.done(reader, s)
 
 
-def run_less(book, chapter, count):
-    """The same measures for less -I."""
-    s = Session(["less", "-I", chapter], book)
-    t_start = s.wait_for(row_starts(0, "Line 000001 ")) - s.start
-    s.settle()
-    t0, t1 = s.send_until(b"G", last_line_shown(count))
-    t_end = t1 - t0
-    s.settle()
-    s.send_until(b"g", row_starts(0, "Line 000001 "))
-    s.settle()
-    s.send_until(b"/" + PHRASE.encode(), lambda x: x.rows()[ROWS - 1].startswith("/" + PHRASE))
-    s.settle()
-    t0, t1 = s.send_until(b"\r", phrase_hit_shown(count))
-    t_search = t1 - t0
-    s.settle()
-    s.send_until(b"g", row_starts(0, "Line 000001 "))
-    per_key, per_bytes = down_arrows(s, 1)
-    t_end_at_once = end_at_once(s, b"g", b"G", count)
-    rss = s.peak_rss_kib()
-    resent = s.resent
-    s.close([(b"q", None)])
-    # less shows the chapter as it starts: its start is also its opening.
-    return (t_start, t_start, t_end, t_end_at_once, t_search, per_key, per_bytes, rss), resent
+def run_idle_script(ctx):
+    """bench/idle.sh (folio in tmux with the mouse on), its lines folded in."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "idle.sh")
+    env = dict(os.environ, FOLIO_IDLE_SECONDS=f"{ctx.args.idle_seconds:g}")
+    done = subprocess.run(["bash", script, os.path.abspath(ctx.args.binary)], env=env,
+                          capture_output=True, text=True)
+    print(done.stdout, end="")
+    if done.returncode != 0:
+        print(done.stderr, end="")
+        ctx.ok = False
+        return
+    for line in done.stdout.splitlines():
+        # idle WHERE: C s of CPU over W s = P% of one CPU, N wake-ups (R a second)
+        if not line.startswith("idle ") or "wake-ups (" not in line:
+            continue
+        where = line[5:line.index(":")]
+        percent = float(line.split(" = ")[1].split("%")[0])
+        rate = float(line.split("wake-ups (")[1].split()[0])
+        t = ctx.table
+        t.row(("tmux cpu", where), f"idle.sh, tmux, mouse on, {where}, CPU", "pct")
+        t.row(("tmux wake", where), f"idle.sh, tmux, mouse on, {where}, wake-ups", "rate")
+        t.add(("tmux cpu", where), "folio", percent)
+        t.add(("tmux wake", where), "folio", rate)
 
 
-def start_folio(binary, book):
-    """(start, opening) of folio alone: spawn to the menu, Enter to the page."""
-    s = Session([binary], book)
-    t_menu = s.wait_for(lambda x: "QUIT" in x.text()) - s.start
-    s.settle()
-    t0, t1 = s.send_until(b"\r", row_starts(0, "Line 000001 "))
-    s.settle()
-    s.close([(b"\x1b", lambda x: "QUIT" in x.text()), (b"\x1b", None)])
-    return t_menu + t1 - t0, t1 - t0
+def fmt(value, kind):
+    if value is None:
+        return "-"
+    if kind == "kib":
+        return f"{value:.0f}"
+    if kind == "ms":
+        value *= 1000
+    if value == 0:
+        return "0"
+    for limit, digits in ((0.01, 4), (0.1, 3), (10, 2), (100, 1)):
+        if abs(value) < limit:
+            return f"{value:.{digits}f}"
+    return f"{value:.0f}"
 
 
-def start_less(book, chapter):
-    s = Session(["less", "-I", chapter], book)
-    t_start = s.wait_for(row_starts(0, "Line 000001 ")) - s.start
-    s.settle()
-    s.close([(b"q", None)])
-    return t_start, t_start
+def ratio_text(folio, peer):
+    """min / median / max of folio's value over the peer's, repetition by
+    repetition."""
+    pairs = [(f, p) for f, p in zip(folio, peer) if f is not None and p]
+    if not pairs:
+        return "-"
+    ratios = sorted(f / p for f, p in pairs)
+    if len(ratios) == 1:
+        return fmt(ratios[0], "x")
+    return " / ".join(fmt(r, "x") for r in (ratios[0], statistics.median(ratios), ratios[-1]))
 
 
-MEASURES = [
-    ("start to first page (ms)", 1000.0, "{:.1f}"),
-    ("  folio: Enter in the menu to first page", 1000.0, "{:.1f}"),
-    ("End until the last line shows (ms)", 1000.0, "{:.1f}"),
-    ("  End at once after Home (ms)", 1000.0, "{:.1f}"),
-    ("search, last line (ms)", 1000.0, "{:.1f}"),
-    ("Down key to its page, median (ms)", 1.0, "{:.2f}"),
-    ("Down key, bytes written per key", 1.0, "{:.1f}"),
-    ("peak resident memory (KiB)", 1.0, "{:.0f}"),
-]
+UNITS = {"ms": "ms", "kib": "KiB", "bytes": "B", "x": "x", "pct": "%", "rate": "/s"}
 
 
-def print_table(folio, less, starts, title):
-    """The start rows from `starts` (folio's and less's start-alone runs)."""
-    print(title)
-    print(f"{'measure':42} {'folio':>10} {'less':>10} {'folio/less':>11}")
-    for i, (name, scale, fmt) in enumerate(MEASURES):
-        f_runs, l_runs = (starts["folio"], starts["less"]) if i < 2 else (folio, less)
-        f = statistics.median(r[i] for r in f_runs) * scale
-        l = statistics.median(r[i] for r in l_runs) * scale
-        ratio = f / l if l else float("nan")
-        print(f"{name:42} {fmt.format(f):>10} {fmt.format(l):>10} {ratio:11.2f}")
+def table_lines(table, markdown):
+    head = ["measure", "unit", "runs", "folio", "less", "vim", "folio/less", "folio/vim"]
+    lines = []
+    for key, (label, kind) in table.rows.items():
+        values = table.values[key]
+        if markdown and label.startswith("  "):
+            label = "&nbsp;&nbsp;" + label.lstrip()
+        columns = [label, UNITS[kind], str(max((len(v) for v in values.values()), default=0))]
+        for name in ("folio", "less", "vim"):
+            got = [v for v in values.get(name, []) if v is not None]
+            columns.append(fmt(statistics.median(got), kind) if got else "-")
+        folio = values.get("folio", [])
+        peers = [ratio_text(folio, values.get(name, [])) if kind != "x" else ""
+                 for name in ("less", "vim")]
+        lines.append(columns + peers)
+    if markdown:
+        out = ["| " + " | ".join(head) + " |", "|---|---|" + "---:|" * (len(head) - 2)]
+        return out + ["| " + " | ".join(row) + " |" for row in lines]
+    widths = [max(len(r[i]) for r in lines + [head]) for i in range(len(head))]
+    form = lambda row: "  ".join(c.ljust(w) if i < 2 else c.rjust(w)  # noqa: E731
+                                 for i, (c, w) in enumerate(zip(row, widths)))
+    return [form(head)] + [form(row) for row in lines]
+
+
+def machine():
+    with open("/proc/cpuinfo") as f:
+        model = next((l.split(":", 1)[1].strip() for l in f if l.startswith("model name")), "?")
+    with open("/proc/meminfo") as f:
+        mem = int(f.readline().split()[1]) >> 20
+    less = subprocess.run(["less", "--version"], capture_output=True, text=True).stdout
+    vim = subprocess.run(["vim", "--version"], capture_output=True, text=True).stdout
+    return (f"{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}, {os.cpu_count()} CPUs "
+            f"({model}), {mem} GiB, {platform.release()}, load "
+            f"{' '.join(open('/proc/loadavg').read().split()[:3])}; "
+            f"{less.splitlines()[0] if less else 'less ?'}, "
+            f"{vim.splitlines()[0].split('(')[0].strip() if vim else 'vim ?'}")
+
+
+def phases(ctx):
+    """(name, work) in the order run; each big chapter is made just before
+    its rows and removed after them."""
+    args = ctx.args
+    numbered = lambda: ctx.book("numbered", chapters.numbered, NUMBERED_LINES)  # noqa: E731
+
+    def sized(label, size, runs, warmup, search_runs):
+        book = ctx.book(f"prose-{size}", chapters.prose, size)
+        run_sizes(ctx, label, book, runs, warmup, cold=size >= 10 ** 8)
+        if search_runs:
+            run_search(ctx, label, book, search_runs)
+        ctx.remove(book)
+
+    work = [
+        ("start, 1 KB", lambda: run_starts(ctx, "1 KB", ctx.book("prose-1k", chapters.prose,
+                                                                   1000))),
+        ("1 MB", lambda: sized("1 MB", 10 ** 6, args.runs, True, 0)),
+        ("100 MB", lambda: sized("100 MB", 10 ** 8, args.runs, True, args.search_runs)),
+    ]
+    if args.huge:
+        work.append(("1 GB", lambda: sized("1 GB", 10 ** 9, args.huge_runs, False,
+                                           args.huge_search_runs)))
+    work += [
+        ("long lines", lambda: run_long_lines(ctx, ctx.book("long-lines", chapters.long_lines,
+                                                            1000), 1000)),
+        ("long first line", lambda: run_long_first(ctx, ctx.book(
+            "long-first", chapters.long_first, 50 << 20), 50 << 20)),
+        ("next hits", lambda: run_next_hits(ctx, ctx.book("every-line", chapters.numbered,
+                                                          NUMBERED_LINES, True))),
+        ("scrolls", lambda: run_scrolls(ctx, numbered(), SCROLL_TERMS[:2], args.runs)),
+        # On the other terminals only the bytes are asked for, the same in every repetition.
+        ("scrolls, other terminals", lambda: run_scrolls(ctx, ctx.book_named("numbered"),
+                                                         SCROLL_TERMS[2:], 1)),
+        ("idle", lambda: run_idle(ctx, ctx.book_named("numbered"))),
+    ]
+    if not args.no_idle_script:
+        work.append(("idle.sh", lambda: run_idle_script(ctx)))
+    return work
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("binary")
     parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--start-runs", type=int, default=21)
+    parser.add_argument("--search-runs", type=int, default=3,
+                        help="repetitions of the 100 MB search (less takes about 5 s)")
+    parser.add_argument("--huge", type=int, default=1, help="0 leaves out the 1 GB chapter")
+    parser.add_argument("--huge-runs", type=int, default=3, help="repetitions at 1 GB")
+    parser.add_argument("--huge-search-runs", type=int, default=1,
+                        help="repetitions of the 1 GB search (less takes about a minute)")
+    parser.add_argument("--idle-seconds", type=float, default=3.0)
+    parser.add_argument("--no-idle-script", action="store_true")
+    parser.add_argument("--markdown", help="also write the table to FILE in Markdown")
+    parser.add_argument("--json", help="also write every repetition's figures to FILE")
+    parser.add_argument("--dir", help="where to write the chapters (default: $TMPDIR)")
     args = parser.parse_args()
-    binary = os.path.abspath(args.binary)
-    with open(os.devnull, "w") as null:
-        curses.setupterm(TERM, null.fileno())
-    with tempfile.TemporaryDirectory(prefix="folio-compare-") as book:
-        chapter = os.path.join(book, "ch.txt")
-        make_chapter(chapter, LINES)
-        make_book(book, "ch.txt")
-        run_folio(binary, book, LINES)  # warm-up: binaries, libraries and file in the cache
-        run_less(book, chapter, LINES)
-        folio, less, resent = [], [], {"folio": 0, "less": 0}
-        for run in range(args.runs):
-            for name in ("folio", "less") if run % 2 == 0 else ("less", "folio"):
-                if name == "folio":
-                    measures, lost = run_folio(binary, book, LINES)
-                    folio.append(measures)
-                else:
-                    measures, lost = run_less(book, chapter, LINES)
-                    less.append(measures)
-                resent[name] += lost
-        starts = {"folio": [], "less": []}
-        for run in range(args.start_runs):
-            for name in ("folio", "less") if run % 2 == 0 else ("less", "folio"):
-                starts[name].append(start_folio(binary, book) if name == "folio"
-                                    else start_less(book, chapter))
-    print_table(folio, less, starts, f"folio and less, {LINES} lines, TERM={TERM}, 80 x 25, "
-                f"medians of {args.runs} alternating runs ({args.start_runs} alternating "
-                "starts alone for the start rows)")
-    for name, count in resent.items():
-        if count:
-            print(f"({name}: keys not answered within {KEY_TIMEOUT} s and sent again: {count})")
+    started = time.perf_counter()
+    work = tempfile.mkdtemp(prefix="folio-compare-", dir=args.dir)
+    try:
+        ctx = Context(args, work)
+        header = f"folio, less and vim as a user runs them: {machine()}"
+        print(header, flush=True)
+        for name, run in phases(ctx):
+            ctx.phase = name
+            run()
+            print(f"  {name}: done at {time.perf_counter() - started:.0f} s", flush=True)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print()
+    print(header)
+    print(f"repetitions: {args.runs} ({args.search_runs} for the 100 MB search, "
+          f"{args.huge_runs} at 1 GB, {args.huge_search_runs} for its search); ratios "
+          f"min / median / max of folio's figure over the peer's in each repetition; "
+          f"{time.perf_counter() - started:.0f} s in all")
+    print("\n".join(table_lines(ctx.table, markdown=False)))
+    lost = "; ".join(f"{name}, {phase}: {n}" for (name, phase), n in ctx.lost.items())
+    if lost:
+        print(f"keys taken as lost (nothing shown a second after, the program idle) and sent "
+              f"again, their time counted from the first sending: {lost}")
+    if args.markdown:
+        with open(args.markdown, "w") as f:
+            f.write(header + "\n\n" + "\n".join(table_lines(ctx.table, markdown=True)) + "\n")
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump({label: ctx.table.values[key] for key, (label, _) in ctx.table.rows.items()},
+                      f, indent=1)
+    return 0 if ctx.ok else 1
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -5,7 +5,7 @@ its end. Measured from P, Y until that note, from /proc: folio's own
 processor time (user and system) and its write calls (most of them to lp's
 pipe; the screen's few are in the count too), and the wall time. The
 chapter is generated for the run (prose lines of 40 to 75 characters with
-CR LF, as in huge.py) and removed after it. Medians of --runs runs; give a
+CR LF, chapters.prose) and removed after it. Medians of --runs runs; give a
 second binary with --before to measure both, alternating.
 
   bench/print.py BUILD/folio [--before OTHER/folio] [--mib N] [--runs N]
@@ -19,9 +19,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import compare  # noqa: E402
-import huge  # noqa: E402
-from compare import Session, row_starts  # noqa: E402
+import chapters  # noqa: E402
+from pty_session import Session  # noqa: E402
+
+TERM = "xterm-256color"
 
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -48,14 +49,14 @@ def make_lp(directory, done):
     os.chmod(path, 0o755)
 
 
-def run_print(binary, book, done):
+def run_print(binary, book, home, done):
     """(cpu s, write calls, wall s) of one print of the book's chapter."""
     if os.path.exists(done):
         os.remove(done)
-    s = Session([binary], book)
+    s = Session([binary], book, TERM, home)
     s.wait_for(lambda x: "QUIT" in x.text())
     s.settle()
-    s.send_until(b"\r", row_starts(0, huge.FIRST))
+    s.send_until(b"\r", lambda x: x.rows()[0].startswith(chapters.FIRST))
     s.settle()
     s.send_until(b"p", lambda x: "Do you want a paper copy?" in x.text())
     s.settle()
@@ -68,7 +69,7 @@ def run_print(binary, book, done):
     # lp has read the end; folio's own share ends as it reaps lp.
     s.settle(0.3)
     cpu, writes = cpu_seconds(s.pid) - cpu0, write_calls(s.pid) - writes0
-    s.close([(b"\x1b", lambda x: "QUIT" in x.text()), (b"\x1b", None)])
+    s.abandon()
     return cpu, writes, wall
 
 
@@ -83,16 +84,15 @@ def main():
     binaries = {"folio": os.path.abspath(args.binary)}
     if args.before:
         binaries["before"] = os.path.abspath(args.before)
-    with open(os.devnull, "w") as null:
-        compare.curses.setupterm(compare.TERM, null.fileno())
     work = tempfile.mkdtemp(prefix="folio-print-", dir=args.dir)
     try:
         book = os.path.join(work, "book")
         bin_dir = os.path.join(work, "bin")
-        os.mkdir(book)
-        os.mkdir(bin_dir)
-        size = huge.make_chapter(os.path.join(book, "large.txt"), args.mib << 20)
-        compare.make_book(book, "large.txt")
+        home = os.path.join(work, "home")
+        for directory in (book, bin_dir, home):
+            os.mkdir(directory)
+        size = chapters.prose(os.path.join(book, "large.txt"), args.mib << 20)
+        chapters.make_book(book, "large.txt")
         with open(os.path.join(book, "large.txt"), "rb") as f:
             lines = sum(block.count(b"\n") for block in iter(lambda: f.read(1 << 20), b""))
         done = os.path.join(work, "lp-done")
@@ -101,7 +101,7 @@ def main():
         results = {name: [] for name in binaries}
         for _ in range(args.runs):
             for name, binary in binaries.items():
-                results[name].append(run_print(binary, book, done))
+                results[name].append(run_print(binary, book, home, done))
         print(f"printing a chapter of {size / (1 << 20):.0f} MiB, {lines} lines, to lp reading "
               f"into /dev/null; medians of {args.runs} runs")
         print(f"{'binary':10} {'cpu (s)':>10} {'writes':>12} {'wall (s)':>10}")

@@ -1,12 +1,15 @@
 #!/bin/bash
 # Every benchmark, one after another: the machine, the microbenchmarks, the
 # instructions of a back shift a million lines into a chapter against one at
-# line 700 (callgrind), folio against less on the same chapter, folio on a
-# chapter of 1 GiB, printing one to a fast lp, and the idle cost. `make
-# bench` builds the target `benchmarks` and runs this.
+# line 700 (callgrind), folio against less and vim as a user runs them (with
+# the idle cost from idle.sh folded in), and printing a large chapter to a
+# fast lp. `make bench` builds the target `benchmarks` and runs this; the
+# comparison's table is also left in BUILD/compare.md (Markdown, for
+# bench/RESULTS.md) and every repetition's figures in BUILD/compare.json.
 #   bench/run.sh [BUILD]        (default: build)
-#   FOLIO_BENCH_HUGE=0 leaves out the 1 GiB chapter (and prints one of 64
-#   MiB); FOLIO_BENCH_RUNS=N sets the runs of the comparisons (default 5 and 3).
+#   FOLIO_BENCH_HUGE=0 leaves out the chapter of 1 GB (and prints one of 64
+#   MiB); FOLIO_BENCH_RUNS=N sets the repetitions of the comparison (default
+#   5, and 3 at 1 GB).
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd) || exit 1
@@ -22,6 +25,7 @@ echo "cpus: $(nproc), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed
 echo "memory: $(free -m | awk '/^Mem:/ { print $2 " MiB" }')"
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "less: $(less --version | head -1)"
+echo "vim: $(vim --version | head -1)"
 
 section "microbenchmarks"
 for bench in "$build"/bench/*_bench; do
@@ -54,18 +58,12 @@ else
   echo "valgrind is not installed; see the ShiftWindowBack rows above"
 fi
 
-section "folio against less"
-"$python" "$root/bench/compare.py" "$build/folio" ${runs:+--runs "$runs"} || status=1
-
-if [ "${FOLIO_BENCH_HUGE:-1}" != 0 ]; then
-  section "a chapter of 1 GiB"
-  "$python" "$root/bench/huge.py" "$build/folio" ${runs:+--runs "$runs"} || status=1
-fi
+section "folio against less and vim"
+"$python" "$root/bench/compare.py" "$build/folio" --huge "$([ "${FOLIO_BENCH_HUGE:-1}" != 0 ] && echo 1 || echo 0)" \
+  ${runs:+--runs "$runs" --huge-runs "$runs"} \
+  --markdown "$build/compare.md" --json "$build/compare.json" || status=1
 
 section "printing a large chapter to a fast lp"
 "$python" "$root/bench/print.py" "$build/folio" --mib "$([ "${FOLIO_BENCH_HUGE:-1}" != 0 ] && echo 1024 || echo 64)" \
   ${runs:+--runs "$runs"} || status=1
-
-section "idle"
-bash "$root/bench/idle.sh" "$build/folio" || status=1
 exit "$status"

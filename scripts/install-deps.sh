@@ -14,8 +14,9 @@ packages=(
 # `install-deps.sh print` the CUPS spooler for the printing tests,
 # `install-deps.sh docs` the imaging library and font that draw the README's pictures,
 # `install-deps.sh test` DOSBox for the DOS programs' test and lintian for the package's,
-# `install-deps.sh format` clang-format, which CI runs over the sources.
-# `install-deps.sh bench` the ssh server and client that bench/esc_wait.py runs keys through.
+# `install-deps.sh format` clang-format, which CI runs over the sources,
+# `install-deps.sh bench` vim, the second program `make bench` compares folio with, and the
+# ssh server and client that bench/esc_wait.py runs keys through.
 for group in "$@"; do
   case "$group" in
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
@@ -23,7 +24,7 @@ for group in "$@"; do
     docs) packages+=(python3-pil fonts-dejavu-core) ;;
     test) packages+=(dosbox lintian) ;;
     format) packages+=(clang-format) ;;
-    bench) packages+=(openssh-server openssh-client) ;;
+    bench) packages+=(vim openssh-server openssh-client) ;;
     *) echo "unknown group: $group" >&2; exit 2 ;;
   esac
 done
