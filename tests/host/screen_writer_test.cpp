@@ -523,6 +523,42 @@ TEST(ScreenWriter, ALineDownIsAScrollAndOneLine) {
   EXPECT_NE(out.find(line), std::string::npos);
 }
 
+// The next hit one line on: the page scrolls, the old hit row loses its
+// reversed look, the new one takes it and the line that comes in is written;
+// rows next to each other are reached with a line feed, not an address.
+TEST(ScreenWriter, ANextHitIsAScrollAndThreeRows) {
+  const Kind kind = kKinds[0];
+  host::ScreenWriter writer = MakeWriter(kind);
+  ModelTerminal terminal(kind, 25, 80);
+  const host::Viewport view = host::ChooseViewport(25, 80, true);
+  auto line = [](Screen& s, int row, int number, bool hit) {
+    const std::string text = "Line " + std::to_string(100000 + number) +
+                             " fox jumps over a lazy dog, zebraquokka, and on to the end";
+    for (int c = 0; c < kScreenColumns; ++c) {
+      const bool in = c < static_cast<int>(text.size());
+      s[(row * 80 + c) * 2] = static_cast<std::uint8_t>(in ? text[c] : ' ');
+      s[(row * 80 + c) * 2 + 1] = hit && in ? 0x71 : 0x1F;
+    }
+  };
+  auto hitScreen = [&](int hitLine) {
+    Screen s{};
+    for (int r = 0; r < 24; ++r) line(s, r, hitLine - 10 + r, r == 10);
+    return s;
+  };
+  std::string out;
+  writer.Update(hitScreen(30).data(), nullptr, -1, -1, view, "", out);
+  terminal.Feed(out);
+  const std::size_t text = 3 * 69;
+  for (int hit = 31; hit < 34; ++hit) {
+    out.clear();
+    const Screen s = hitScreen(hit);
+    writer.Update(s.data(), nullptr, -1, -1, view, "", out);
+    terminal.Feed(out);
+    ExpectShows(terminal, s, view, kind, "", "hit " + std::to_string(hit));
+    EXPECT_LE(out.size(), text + 2 * 8 + 2 * 8 + 2 + 2) << out;
+  }
+}
+
 // On a terminal wider than the screen an erase would colour the columns
 // beyond it: the blank ends are written instead.
 TEST(ScreenWriter, RowEndsAreWrittenWhereAnEraseWouldReachBeyond) {

@@ -73,11 +73,15 @@ void ScreenWriter::Forget() {
 }
 
 // On the row it stands on, the cursor goes to the terminal's first column
-// with a carriage return.
+// with a carriage return, and to the next row's with a line feed after it
+// where that cannot scroll: above the page's last row, which is as low as
+// any scroll region reaches.
 void ScreenWriter::MoveTo(int row, int column, std::string& out) {
   if (row == atRow_ && column == atColumn_) return;
-  if (row == atRow_ && atColumn_ >= 0 && column == 0) {
+  if (atColumn_ >= 0 && column == 0 && (row == atRow_ || (row == atRow_ + 1 && LineFeedMoves()))) {
     out += '\r';
+    if (row != atRow_) out += '\n';
+    atRow_ = row;
     atColumn_ = 0;
     return;
   }
@@ -91,6 +95,12 @@ void ScreenWriter::MoveTo(int row, int column, std::string& out) {
   }
   atRow_ = row;
   atColumn_ = column;
+}
+
+bool ScreenWriter::LineFeedMoves() const {
+  const int lastPageRow = std::min(view_.firstRow + view_.rows, kPageRows) - 1;
+  return ind_ == "\n" && atRow_ < view_.top + lastPageRow - view_.firstRow &&
+         atRow_ + 1 < view_.height;
 }
 
 void ScreenWriter::ShowCursor(bool visible, std::string& out) {
@@ -334,6 +344,20 @@ bool ScreenWriter::SameCell(const std::uint8_t* next, const std::uint8_t* was, i
   return now_[row * kScreenColumns + c] == shownText_[row * kScreenColumns + c];
 }
 
+void ScreenWriter::UpdateRow(const std::uint8_t* cells, int row, std::string& out) {
+  const std::uint8_t* next = Row(cells, row);
+  const std::uint8_t* was = Row(shown_.data(), row);
+  if (!rowKnown_[row]) {
+    DrawRow(cells, row, out);
+    return;
+  }
+  int from = 0, to = view_.columns - 1;
+  while (from <= to && SameCell(next, was, row, from)) ++from;
+  if (from > to) return;
+  while (SameCell(next, was, row, to)) --to;
+  DrawSpan(cells, row, from, to, out);
+}
+
 void ScreenWriter::Update(const std::uint8_t* cells, const platform::CellText* plane, int cursorRow,
                           int cursorColumn, const Viewport& view, std::string_view notice,
                           std::string& out) {
@@ -349,19 +373,12 @@ void ScreenWriter::Update(const std::uint8_t* cells, const platform::CellText* p
                       shownAnyText_)) {
       ScrollMovedRows(cells, out);
     }
-    for (int row = view_.firstRow; row < view_.firstRow + view_.rows; ++row) {
-      const std::uint8_t* next = Row(cells, row);
-      const std::uint8_t* was = Row(shown_.data(), row);
-      if (!rowKnown_[row]) {
-        DrawRow(cells, row, out);
-        continue;
-      }
-      int from = 0, to = view_.columns - 1;
-      while (from <= to && SameCell(next, was, row, from)) ++from;
-      if (from > to) continue;
-      while (SameCell(next, was, row, to)) --to;
-      DrawSpan(cells, row, from, to, out);
-    }
+    // From the row the cursor stands on, where a scroll left it, round to
+    // the rows above.
+    const int rows = view_.rows;
+    const int cursorAt = atRow_ - view_.top;
+    const int start = cursorAt >= 0 && cursorAt < rows ? cursorAt : 0;
+    for (int i = 0; i < rows; ++i) UpdateRow(cells, view_.firstRow + (start + i) % rows, out);
   }
   std::memcpy(shown_.data(), cells, platform::kScreenBytes);
   if (anyText_ || shownAnyText_) shownText_ = now_;

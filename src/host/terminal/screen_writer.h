@@ -51,10 +51,12 @@ class ScreenWriter {
   void ScrollMovedRows(const std::uint8_t* cells, std::string& out);
   void Scroll(int by, std::string& out);
   void DrawRow(const std::uint8_t* cells, int row, std::string& out);
+  void UpdateRow(const std::uint8_t* cells, int row, std::string& out);
   void DrawSpan(const std::uint8_t* cells, int row, int from, int to, std::string& out);
   void MoveTo(int row, int column, std::string& out);
   void ShowCursor(bool visible, std::string& out);
   int RowCost(const std::uint8_t* cells, int row) const;
+  bool LineFeedMoves() const;
   bool Shown(int row) const { return row >= view_.firstRow && row < view_.firstRow + view_.rows; }
 
   Looks looks_;
