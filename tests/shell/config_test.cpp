@@ -201,6 +201,16 @@ TEST_F(ConfigTest, UnicodeTitleWidthCountsCharacters) {
   EXPECT_EQ(Title(3), " \xCD  ");
 }
 
+// What Notepad saves: a byte-order mark before the first title.
+TEST_F(ConfigTest, AByteOrderMarkBeforeTheFirstTitleIsNotShown) {
+  Load("\xEF\xBB\xBF" +
+       Joined(ConfigLines({"Caf\xC3\xA9", "ab", "cd"}, "no sound", "", {"One"}, {"one.txt"})));
+  EXPECT_EQ(Title(1), "Caf\x82");
+  EXPECT_EQ(shell::BookConfig.titles[1].size(), 4u);
+  EXPECT_EQ(kit::SoundOn, 0);
+  EXPECT_EQ(FileName(1), "one.txt");
+}
+
 // Runs the body and gives the exit code, or -1 when it waited for more input.
 template <typename F>
 int ExitCodeOf(F&& body) {
