@@ -59,7 +59,8 @@ struct Making {
   std::vector<ScreenChar>& out;
   std::size_t max;
   CharacterShown shown;
-  int base = -1;  // its index, or -1
+  int base = -1;     // its index, or -1
+  bool cut = false;  // a character did not fit and was left out
   char32_t baseCode = 0;
 
   bool Full() const { return out.size() >= max; }
@@ -77,6 +78,7 @@ struct Making {
   void Text(char32_t c, int width) {
     if (out.size() + static_cast<std::size_t>(width) > max) {
       out.resize(max, ScreenChar{});  // what does not fit whole is not shown
+      cut = true;
       return;
     }
     out.push_back({kCp437Replacement, CellText{{c, 0, 0}, 0}});
@@ -142,8 +144,8 @@ std::string StandIn(char32_t c) {
   return letter != 0 ? std::string(1, static_cast<char>(letter)) : std::string();
 }
 
-void DecodeLineChars(std::string_view bytes, std::size_t maxColumns, CharacterShown shown,
-                     std::vector<ScreenChar>& out) {
+std::size_t DecodeLineChars(std::string_view bytes, std::size_t maxColumns, CharacterShown shown,
+                            std::vector<ScreenChar>& out) {
   out.clear();
   Making line{out, maxColumns, shown};
   std::size_t i = bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
@@ -160,6 +162,7 @@ void DecodeLineChars(std::string_view bytes, std::size_t maxColumns, CharacterSh
       const std::size_t taken = DecodeOne(bytes, i, c);
       if (taken == 0) break;
       Character(line, c);
+      if (line.cut) return i;
       i += taken;
     }
   }
@@ -171,6 +174,7 @@ void DecodeLineChars(std::string_view bytes, std::size_t maxColumns, CharacterSh
     line.Mark(c);
     i += taken;
   }
+  return i;
 }
 
 }  // namespace platform

@@ -20,9 +20,10 @@ using CharacterShown = bool (*)(char32_t c);
 // The first `maxColumns` columns of a valid UTF-8 line; never half of a
 // double-width character. A tab becomes blanks up to the next multiple of
 // 8; a control, a zero-width or an unassigned character shows as the small
-// block.
-void DecodeLineChars(std::string_view bytes, std::size_t maxColumns, CharacterShown shown,
-                     std::vector<ScreenChar>& out);
+// block. Returns how many of the bytes it took, marks after the last column
+// included.
+std::size_t DecodeLineChars(std::string_view bytes, std::size_t maxColumns, CharacterShown shown,
+                            std::vector<ScreenChar>& out);
 
 // A plain stand-in for a character: typographic quotes and dashes, the
 // ellipsis, symbols such as (c) and EUR, letters without their accents.

@@ -131,4 +131,32 @@ TEST(LineText, WhereTheTerminalCannotShowACharacter) {
   }
 }
 
+// What a line's slot keeps as its text: the bytes up to the last column shown.
+TEST(LineText, BytesTakenEndWithTheLastColumn) {
+  const struct {
+    const char* what;
+    std::string_view bytes;
+    std::size_t max, taken;
+  } cases[] = {
+      {"a short line whole", "K\xc3\xb6ln", 79, 5},
+      {"cut after the column", "abcdef", 4, 4},
+      {"not into a double-width character",
+       "abc\xe4\xb8\xad"
+       "d",
+       4, 3},
+      {"a mark after the last column taken",
+       "ab\xcc\x81"
+       "c",
+       2, 4},
+      {"a byte-order mark taken with the line",
+       "\xef\xbb\xbf"
+       "ab",
+       79, 5},
+  };
+  for (const auto& c : cases) {
+    std::vector<ScreenChar> chars;
+    EXPECT_EQ(platform::DecodeLineChars(c.bytes, c.max, ShowsAll, chars), c.taken) << c.what;
+  }
+}
+
 }  // namespace
