@@ -12,13 +12,8 @@
 #include <limits>
 
 #include "platform/dos.h"
-#include "platform/plain_run_scan.h"
-#include "platform/processor.h"
+#include "platform/text_scan.h"
 #include "platform/utf8.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace platform {
 
@@ -105,67 +100,6 @@ bool IsLineStop(std::uint8_t c) {
   return c == '\r' || c == '\n' || c == 26;
 }
 
-// The first byte from p that ends a line (CR, LF, Ctrl-Z) or, with `orHigh`,
-// that is 0x80 or more; `end` when there is none. Sixteen bytes at a time
-// (eight without SSE2) skip where none is below 27 (and, with `orHigh`, none
-// is 0x80 or more).
-const std::uint8_t* FindStop(const std::uint8_t* p, const std::uint8_t* end, bool orHigh) {
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8(26);
-  const int highMask = orHigh ? 0xFFFF : 0;
-  while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                                       _mm_cmpeq_epi8(v, eof));
-    const int mask = _mm_movemask_epi8(stops) | (_mm_movemask_epi8(v) & highMask);
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
-  }
-#else
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  const std::uint64_t highMask = orHigh ? kHighs : 0;
-  while (end - p >= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    if ((((w - kOnes * 27) & ~w & kHighs) | (w & highMask)) != 0) break;
-    p += 8;
-  }
-#endif
-  for (; p < end; ++p) {
-    if (IsLineStop(*p) || (orHigh && *p >= 0x80)) return p;
-  }
-  return end;
-}
-
-// The first byte from p that is below 27 (a line end, a tab or another control
-// code) or 0x80 or more; `end` when there is none.
-const std::uint8_t* FindSpecial(const std::uint8_t* p, const std::uint8_t* end) {
-#if defined(__SSE2__)
-  // As signed bytes those of 0x80 or more are negative: one compare finds both
-  // kinds. Thirty-two bytes a step, since most lines are longer than that.
-  const __m128i limit = _mm_set1_epi8(27);
-  auto special = [&](const std::uint8_t* at) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, limit)));
-  };
-  while (end - p >= 32) {
-    const unsigned mask = special(p) | (special(p + 16) << 16);
-    if (mask != 0) return p + __builtin_ctz(mask);
-    p += 32;
-  }
-  if (end - p >= 16) {
-    const unsigned mask = special(p);
-    if (mask != 0) return p + __builtin_ctz(mask);
-    p += 16;
-  }
-#endif
-  for (; p < end; ++p) {
-    if (*p < 27 || *p >= 0x80) return p;
-  }
-  return end;
-}
-
 void Keep(std::string& kept, std::size_t keep, const std::uint8_t* from, const std::uint8_t* to) {
   const std::size_t room = keep - kept.size();
   const auto n = std::min(room, static_cast<std::size_t>(to - from));
@@ -193,7 +127,7 @@ void ScanLine(TextFile& f, std::size_t keep, std::string& kept, Utf8Scan* scan) 
     const std::uint8_t* start = b.data.get() + b.begin;
     const std::uint8_t* end = b.data.get() + b.end;
     const std::uint8_t* p = scan != nullptr ? scan->FeedHigh(start, end) : start;
-    const std::uint8_t* stop = FindStop(p, end, scan != nullptr && scan->valid);
+    const std::uint8_t* stop = FindLineStop(p, end, scan != nullptr && scan->valid);
     Keep(kept, keep, start, stop);
     b.begin = static_cast<std::size_t>(stop - b.data.get());
     if (stop == end || *stop >= 0x80) continue;  // a high byte is fed on the next pass
@@ -223,7 +157,7 @@ bool ReadyToRead(TextFile& f) {
 bool TakeBuffered(TextFile::Buffer& b, std::string_view& line) {
   const std::uint8_t* start = b.data.get() + b.begin;
   const std::uint8_t* end = b.data.get() + b.end;
-  const std::uint8_t* stop = FindSpecial(start, end);
+  const std::uint8_t* stop = FindSpecialByte(start, end);
   if (stop == end || !IsLineStop(*stop) || (*stop == '\r' && stop + 1 == end)) return false;
   line = std::string_view(reinterpret_cast<const char*>(start),
                           static_cast<std::size_t>(stop - start));
@@ -232,96 +166,6 @@ bool TakeBuffered(TextFile::Buffer& b, std::string_view& line) {
   if (*stop == '\r' && *next == '\n') ++next;
   b.begin = static_cast<std::size_t>(next - b.data.get());
   return true;
-}
-
-#if defined(__SSE2__)
-// Bits for the bytes of the 64 from p that are below 27 or 0x80 or more.
-std::uint64_t SpecialBits64(const std::uint8_t* p) {
-  const __m128i limit = _mm_set1_epi8(27);
-  std::uint64_t bits = 0;
-  for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(limit, v)));
-    bits |= static_cast<std::uint64_t>(mask) << (16 * k);
-  }
-  return bits;
-}
-#endif
-
-// Plain lines taken from the buffer's read position while whole blocks of 64
-// bytes are left: the special bytes of each block are found at once, and
-// each line ends at the next of them. Stops, the read position at the start
-// of the line not taken, at a line that is not plain, at a CR whose LF cannot
-// be seen, or where no whole block is left; `atEnd` tells a Ctrl-Z.
-std::size_t TakeLinesByBlocks(TextFile::Buffer& b, std::string_view* lines, std::size_t count,
-                              bool& atEnd) {
-  std::size_t n = 0;
-#if defined(__SSE2__)
-  const std::uint8_t* data = b.data.get();
-  std::size_t pos = b.begin;  // where the next line starts
-  std::size_t base = pos;     // the block whose special bytes `bits` holds, from pos on
-  if (b.end - base < 64) return 0;
-  std::uint64_t bits = SpecialBits64(data + base);
-  while (n < count) {
-    if (bits == 0) {
-      base += 64;
-      if (b.end - base < 64) break;
-      bits = SpecialBits64(data + base);
-      if (pos > base) bits &= ~std::uint64_t{0} << (pos - base);  // the LF of a CR LF
-      continue;
-    }
-    const std::size_t stop = base + static_cast<std::size_t>(__builtin_ctzll(bits));
-    const std::uint8_t c = data[stop];
-    if (!IsLineStop(c) || (c == '\r' && stop + 1 == b.end)) break;
-    if (c == 26 && stop == pos) {  // a Ctrl-Z where a line would start: no line
-      atEnd = true;
-      break;
-    }
-    lines[n++] = std::string_view(reinterpret_cast<const char*>(data + pos), stop - pos);
-    bits &= bits - 1;
-    if (c == 26) {  // Ctrl-Z stays, so the file stays at its end
-      pos = stop;
-      atEnd = true;
-      break;
-    }
-    pos = stop + 1;
-    if (c == '\r' && data[pos] == '\n') {
-      ++pos;
-      if (pos - 1 - base < 64) bits &= bits - 1;  // the LF is the next special byte
-    }
-  }
-  b.begin = pos;
-#else
-  (void)b, (void)lines, (void)count, (void)atEnd;
-#endif
-  return n;
-}
-
-// The line ends in the 64 bytes from p when they may be passed at once: all
-// in the buffer, no Ctrl-Z among them and no CR at their end (its LF would be
-// in the next ones). Otherwise a count too large for any caller, so that
-// the bytes are taken a line at a time.
-__attribute__((always_inline)) inline std::uint64_t LineEndsIn64(const TextFile::Buffer& b,
-                                                                 const std::uint8_t* p) {
-  constexpr std::uint64_t kTakeSlowly = ~std::uint64_t{0};
-  if (static_cast<std::size_t>(b.data.get() + b.end - p) < 64 || p[63] == '\r') return kTakeSlowly;
-#if defined(__SSE2__)
-  const __m128i crs = _mm_set1_epi8('\r'), lfs = _mm_set1_epi8('\n'), eofs = _mm_set1_epi8(26);
-  std::uint64_t cr = 0, lf = 0, eof = 0;
-#pragma GCC unroll 4
-  for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    const auto shift = static_cast<unsigned>(16 * k);
-    cr |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))} << shift;
-    lf |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))} << shift;
-    eof |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, eofs)))}
-           << shift;
-  }
-  if (eof != 0) return kTakeSlowly;
-  return static_cast<std::uint64_t>(__builtin_popcountll(cr | (lf & ~(cr << 1))));
-#else
-  return kTakeSlowly;
-#endif
 }
 
 }  // namespace
@@ -389,7 +233,7 @@ std::size_t TakePlainLines(TextFile& f, std::string_view* lines, std::size_t cou
   TextFile::Buffer& b = *f.buffer;
   if (b.begin == b.end && !Refill(f)) return 0;
   bool atEnd = false;
-  std::size_t n = TakeLinesByBlocks(b, lines, count, atEnd);
+  std::size_t n = TakePlainLinesInBlocks(b.data.get(), b.begin, b.end, lines, count, atEnd);
   // The last lines of the buffer, where no whole block is left, one at a time;
   // the blocks may have stopped right at a Ctrl-Z.
   atEnd = atEnd || (b.begin < b.end && b.data[b.begin] == 26);
@@ -422,52 +266,31 @@ void SkipLine(TextFile& f) {
   if (ReadyToRead(f)) ScanLine(f, 0, f.buffer->kept, nullptr);
 }
 
-namespace {
-
-// As many SkipLine calls, without keeping anything of the lines. Where 64
-// bytes are in the buffer and hold no Ctrl-Z, their line ends are counted at
-// once (a CR, or an LF not right after one); a block that ends in a CR, and
-// the block where the count runs out, go a line at a time. At a Ctrl-Z or
-// the physical end the rest of the skips would change nothing.
-__attribute__((always_inline)) inline std::uint64_t SkipLinesBody(TextFile& f,
-                                                                  std::uint64_t count) {
+// As many SkipLine calls, without keeping anything of the lines: the line
+// ends are counted a buffer at a time. At a Ctrl-Z or the physical end the
+// rest of the skips would change nothing.
+std::uint64_t SkipLines(TextFile& f, std::uint64_t count) {
   if (!ReadyToRead(f)) return 0;
   TextFile::Buffer& b = *f.buffer;
-  const std::uint64_t wanted = count;
-  while (count > 0) {
-    if (b.begin == b.end && !Refill(f)) return wanted - count;
-    const std::uint8_t* data = b.data.get();
-    const std::uint64_t ends = LineEndsIn64(b, data + b.begin);
-    if (ends < count) {
-      count -= ends;
-      b.begin += 64;
-      continue;
+  std::uint64_t left = count;
+  bool afterCr = false;  // the read position is a line start
+  while (left > 0) {
+    if (b.begin == b.end && !Refill(f)) break;
+    const LineEndCount r = CountLineEnds(b.data.get() + b.begin, b.end - b.begin, left, afterCr);
+    left -= r.ends;
+    if (r.full) {
+      b.begin += r.at;
+      PassLineEnd(f);
+      break;
     }
-    const std::uint8_t* stop = FindStop(data + b.begin, data + b.end, false);
-    b.begin = static_cast<std::size_t>(stop - data);
-    if (b.begin == b.end) continue;  // the line goes on in the next read
-    if (*stop == 26) return wanted - count;
-    PassLineEnd(f);
-    --count;
+    if (r.ctrlZ) {
+      b.begin += r.at;
+      break;
+    }
+    afterCr = r.endsWithCr;
+    b.begin = b.end;
   }
-  return wanted;
-}
-
-// Where the processor counts bits itself, a copy of the skip uses it.
-__attribute__((target("popcnt"))) std::uint64_t SkipLinesCountingBits(TextFile& f,
-                                                                      std::uint64_t count) {
-  return SkipLinesBody(f, count);
-}
-
-std::uint64_t SkipLinesPlain(TextFile& f, std::uint64_t count) {
-  return SkipLinesBody(f, count);
-}
-
-}  // namespace
-
-std::uint64_t SkipLines(TextFile& f, std::uint64_t count) {
-  static const bool countsBits = ProcessorCountsBits();
-  return countsBits ? SkipLinesCountingBits(f, count) : SkipLinesPlain(f, count);
+  return count - left;
 }
 
 bool AtEof(TextFile& f) {

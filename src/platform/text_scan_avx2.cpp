@@ -1,0 +1,71 @@
+// The text scans with AVX2: two loads to a block of 64 bytes. This unit alone
+// is built for AVX2 (see CMakeLists.txt); its copy is only chosen where the
+// processor has it.
+#include "platform/text_scan.h"
+
+#if defined(FOLIO_HAVE_AVX2_SCAN)
+#include <immintrin.h>
+
+#include "platform/text_scan_kernels.h"
+
+namespace platform {
+namespace {
+
+struct Avx2Block {
+  __m256i lo, hi;
+  explicit Avx2Block(const std::uint8_t* p)
+      : lo(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))),
+        hi(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32))) {}
+  static std::uint64_t Bits(__m256i low, __m256i high) {
+    return std::uint64_t{static_cast<unsigned>(_mm256_movemask_epi8(low))} |
+           std::uint64_t{static_cast<unsigned>(_mm256_movemask_epi8(high))} << 32;
+  }
+  std::uint64_t Equal(std::uint8_t c) const {
+    const __m256i s = _mm256_set1_epi8(static_cast<char>(c));
+    return Bits(_mm256_cmpeq_epi8(lo, s), _mm256_cmpeq_epi8(hi, s));
+  }
+  std::uint64_t Special() const {
+    const __m256i limit = _mm256_set1_epi8(static_cast<char>(kFirstPlain));
+    return Bits(_mm256_cmpgt_epi8(limit, lo), _mm256_cmpgt_epi8(limit, hi));
+  }
+  std::uint64_t High() const { return Bits(lo, hi); }
+};
+
+const std::uint8_t* FindLineStopAvx2(const std::uint8_t* p, const std::uint8_t* end, bool orHigh) {
+  return FindLineStopWith<Avx2Block>(p, end, orHigh);
+}
+const std::uint8_t* FindSpecialAvx2(const std::uint8_t* p, const std::uint8_t* end) {
+  return FindSpecialWith<Avx2Block>(p, end);
+}
+const std::uint8_t* FindLastLineStopAvx2(const std::uint8_t* p, const std::uint8_t* end) {
+  return FindLastLineStopWith<Avx2Block>(p, end);
+}
+LineEndCount CountLineEndsAvx2(const std::uint8_t* data, std::size_t n, std::uint64_t limit,
+                               bool afterCr) {
+  return CountLineEndsWith<Avx2Block>(data, n, limit, afterCr);
+}
+RunScan ScanPlainRunAvx2(const std::uint8_t* data, std::size_t end, std::uint64_t count,
+                         RunScan r) {
+  return ScanPlainRunWith<Avx2Block>(data, end, count, r);
+}
+std::size_t TakePlainLinesAvx2(const std::uint8_t* data, std::size_t& begin, std::size_t end,
+                               std::string_view* lines, std::size_t count, bool& atEnd) {
+  return TakePlainLinesWith<Avx2Block>(data, begin, end, lines, count, atEnd);
+}
+
+constexpr TextScanCopy kAvx2 = {"AVX2",
+                                &FindLineStopAvx2,
+                                &FindSpecialAvx2,
+                                &FindLastLineStopAvx2,
+                                &CountLineEndsAvx2,
+                                &ScanPlainRunAvx2,
+                                &TakePlainLinesAvx2};
+
+}  // namespace
+
+const TextScanCopy& Avx2TextScan() {
+  return kAvx2;
+}
+
+}  // namespace platform
+#endif
