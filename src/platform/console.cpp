@@ -311,7 +311,7 @@ void PresentScreen() {
 // than that shows only its end, and longer work its progress.
 void BusyTick() {
   ConsoleState& s = S();
-  if (!s.dirty) return;
+  if (!s.dirty || !HostInstalled()) return;
   const std::uint64_t now = CurrentHost().NowMs();
   if (!s.busy) {
     s.busy = true;

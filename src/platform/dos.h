@@ -94,6 +94,12 @@ void SeekFile(TextFile& f, std::uint64_t position);
 void StepBackTo(TextFile& f, std::uint64_t position);
 void CloseFile(TextFile& f);
 
+// The bytes this thread has read from text files and scanned in them, for a
+// test host that models the time reading takes.
+std::uint64_t BytesReadOnThisThread();
+// Counts `bytes` read or scanned by this thread.
+void CountBytesRead(std::uint64_t bytes);
+
 // What tells one state of an open file from another: which file it is, its
 // size and the times of its last change; equal stamps are taken as the same
 // contents.

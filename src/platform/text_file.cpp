@@ -3,6 +3,7 @@
 // a file that shrinks or grows under the reader only changes what is read.
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/text_scan.h"
 #include "platform/utf8.h"
@@ -43,6 +45,7 @@ TextFile::TextFile() = default;
 namespace {
 
 int lastIoResult = 0;
+thread_local std::uint64_t bytesRead = 0;
 
 void CloseQuietly(TextFile& f) {
   if (f.fd >= 0) ::close(f.fd);
@@ -54,9 +57,18 @@ int ErrorCode(int error) {
   return error == EACCES || error == EPERM ? kIoAccessDenied : kIoFileNotFound;
 }
 
+// Whether a read would return at once. A file on a disk always reads; a
+// "regular" file of the kernel's (its log) may wait for what is not there yet.
+bool ReadsWithoutWaiting(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
+}
+
 // Opens a regular file for reading. Anything else is refused before it is
 // opened (a device may act on an open); the non-blocking open keeps a FIFO
-// swapped in meanwhile from hanging, and fstat refuses it.
+// swapped in meanwhile from hanging, and fstat refuses it. The descriptor
+// stays non-blocking: a file that would make a read wait is refused now, and
+// ends where a read later would wait.
 int OpenRegular(const std::string& path, int& fd) {
   struct stat st;
   // A name with a NUL in it names no file (the system would read it cut short).
@@ -65,18 +77,20 @@ int OpenRegular(const std::string& path, int& fd) {
   if (!S_ISREG(st.st_mode)) return kIoFileNotFound;
   fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return ErrorCode(errno);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ReadsWithoutWaiting(fd)) {
     ::close(fd);
     fd = -1;
     return kIoFileNotFound;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return 0;
 }
 
 // Reads the next piece of the file into the emptied buffer; false at the
-// physical end (or on a read error, which ends the file as well).
+// physical end (or on a read error, a read that would wait included, which
+// ends the file as well). A long read shows the screen's changes as busy
+// work does.
 bool Refill(TextFile& f) {
+  BusyTick();
   TextFile::Buffer& b = *f.buffer;
   b.offset += b.end;
   b.begin = b.end = 0;
@@ -90,6 +104,7 @@ bool Refill(TextFile& f) {
     const ssize_t n = ::pread(f.fd, b.data.get(), b.nextRead, static_cast<off_t>(b.offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
+    bytesRead += static_cast<std::uint64_t>(n);
     b.end = static_cast<std::size_t>(n);
     b.nextRead = std::min(kBufferBytes, 2 * b.nextRead);
     return true;
@@ -326,6 +341,14 @@ void SeekFile(TextFile& f, std::uint64_t position) {
 void CloseFile(TextFile& f) {
   lastIoResult = IsOpen(f) ? 0 : kIoFileNotOpen;
   CloseQuietly(f);
+}
+
+std::uint64_t BytesReadOnThisThread() {
+  return bytesRead;
+}
+
+void CountBytesRead(std::uint64_t bytes) {
+  bytesRead += bytes;
 }
 
 bool StampOf(const TextFile& f, FileStamp& stamp) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "platform/dos.h"
 
 namespace support {
 
@@ -73,7 +74,28 @@ bool FakeHost::NextEventAfterNow(std::uint64_t& at) const {
   return found;
 }
 
+void FakeHost::ModelReadingTime(std::uint64_t bytesPerMs) {
+  readingBytesPerMs_ = bytesPerMs;
+  readingSeen_ = platform::BytesReadOnThisThread();
+  readingCarried_ = 0;
+}
+
+void FakeHost::AccountReading() {
+  if (readingBytesPerMs_ == 0) return;
+  const std::uint64_t read = platform::BytesReadOnThisThread();
+  readingCarried_ += read - readingSeen_;
+  readingSeen_ = read;
+  now += readingCarried_ / readingBytesPerMs_;
+  readingCarried_ %= readingBytesPerMs_;
+}
+
+std::uint64_t FakeHost::NowMs() {
+  AccountReading();
+  return now;
+}
+
 void FakeHost::PollInput(std::deque<std::uint8_t>& keys, int timeoutMs) {
+  AccountReading();
   auto takeDue = [&] {
     bool any = false;
     while (!keyScript_.empty() && keyScript_.front().at <= now) {

@@ -48,6 +48,9 @@ class FakeHost : public platform::Host {
   void PointerButtons(std::uint64_t atMs, bool left, bool right);
 
   // --- settings ---
+  // From now on the virtual clock also moves on by the bytes that the calling
+  // thread reads from text files, at this many a millisecond (0: it does not).
+  void ModelReadingTime(std::uint64_t bytesPerMs);
   bool driverPresent = false;
   int runResult = 0;
   bool printerOpens = true;
@@ -72,7 +75,7 @@ class FakeHost : public platform::Host {
   // --- Host ---
   void Present(const platform::ScreenView& screen) override;
   void PollInput(std::deque<std::uint8_t>& keys, int timeoutMs) override;
-  std::uint64_t NowMs() override { return now; }
+  std::uint64_t NowMs() override;
   void SleepMs(int ms) override;
   void ToneOn(int hz) override;
   void ToneOff() override;
@@ -99,7 +102,12 @@ class FakeHost : public platform::Host {
   bool NextEventAfterNow(std::uint64_t& at) const;
   void CloseTone();
 
+  void AccountReading();
+
   std::deque<KeyEvent> keyScript_;
+  std::uint64_t readingBytesPerMs_ = 0;
+  std::uint64_t readingSeen_ = 0;     // bytes read when last accounted
+  std::uint64_t readingCarried_ = 0;  // bytes not yet a whole millisecond
   std::deque<PointerEvent> pointerScript_;
   std::uint64_t idleReadAt_ = UINT64_MAX;  // last reading that returned at once for a due key
   std::uint64_t toneStart_ = 0;
