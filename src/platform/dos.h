@@ -26,6 +26,9 @@ struct TextFile {
 
   std::string name;
   int fd = -1;
+  // The rest of a line longer than the buffer is passed in a mapping of the
+  // file instead of being read into the buffer (tests compare both ways).
+  bool skimsLongLines = true;
   struct Buffer;
   std::unique_ptr<Buffer> buffer;
 };

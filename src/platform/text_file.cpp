@@ -14,6 +14,7 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/file_map.h"
 #include "platform/text_scan.h"
 #include "platform/utf8.h"
 
@@ -24,6 +25,9 @@ constexpr std::size_t kBufferBytes = 256 * 1024;
 // twice as large up to the whole buffer: a window refilled far into a chapter
 // needs a few hundred lines, a scan through it the long reads.
 constexpr std::size_t kFirstReadBytes = 16 * 1024;
+
+// A line that goes on past this much is passed in a mapping of the file.
+constexpr std::size_t kSkimAfter = 64 * 1024;
 
 // The buffer starts at what the first two reads need and takes its whole
 // size only at the third, so a short file never maps all of it; it is empty
@@ -132,20 +136,85 @@ void PassLineEnd(TextFile& f) {
   if ((b.begin < b.end || Refill(f)) && b.data[b.begin] == '\n') ++b.begin;
 }
 
+// The buffer emptied, the next read to start at `position`.
+void EmptyBufferAt(TextFile::Buffer& b, std::uint64_t position) {
+  b.offset = position;
+  b.begin = b.end = 0;
+}
+
+// The line's bytes from p to its stop (a line end, or the end when none is
+// in [p, end)), checked as UTF-8 with `scan`: where it stopped.
+const std::uint8_t* PassLineBytes(const std::uint8_t* p, const std::uint8_t* end, Utf8Scan* scan) {
+  for (;;) {
+    if (scan != nullptr) p = scan->FeedHigh(p, end);
+    const std::uint8_t* stop = FindLineStop(p, end, scan != nullptr && scan->valid);
+    if (stop == end || *stop < 0x80) return stop;
+    p = stop;  // a high byte, fed on the next round
+  }
+}
+
+struct Skim {
+  const std::uint8_t* from;
+  const std::uint8_t* end;
+  Utf8Scan* scan;
+  const std::uint8_t* stop;
+};
+
+void SkimMapped(void* context) {
+  Skim& s = *static_cast<Skim*>(context);
+  s.stop = PassLineBytes(s.from, s.end, s.scan);
+}
+
+// The rest of a line too long for the buffer is passed through a mapping of
+// the file, a window at a time, instead of being copied in: the buffer is
+// left empty where the line stops (or where the file ended as mapped, or
+// where a mapping could not be made or read, for the reads to go on from).
+void SkimRestOfLine(TextFile& f, Utf8Scan* scan) {
+  constexpr std::size_t kWindow = 8 << 20;
+  TextFile::Buffer& b = *f.buffer;
+  std::uint64_t at = b.offset + b.end;
+  struct stat st;
+  if (!PrepareGuardedScans() || ::fstat(f.fd, &st) != 0 ||
+      static_cast<std::uint64_t>(st.st_size) <= at)
+    return;
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  while (at < size) {
+    FileMapping m;
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size - at));
+    if (!MapFileRange(f.fd, at, length, m)) break;
+    Skim skim{m.data, m.data + length, scan, nullptr};
+    const bool read = ScanGuarded(m, &SkimMapped, &skim);
+    UnmapFileRange(m);
+    if (!read) break;
+    const auto passed = static_cast<std::uint64_t>(skim.stop - skim.from);
+    CountBytesRead(passed);
+    BusyTick();
+    at += passed;
+    if (passed < length) break;
+  }
+  EmptyBufferAt(b, at);
+}
+
 // Reads past the end of the next line, keeping its first `keep` bytes in
 // `kept`. With `scan`, the whole line, kept or not, is checked as UTF-8.
+// Past a whole buffer of it with nothing more to keep, the rest is skimmed.
 void ScanLine(TextFile& f, std::size_t keep, std::string& kept, Utf8Scan* scan) {
   TextFile::Buffer& b = *f.buffer;
   kept.clear();
+  std::uint64_t passed = 0;
   for (;;) {
-    if (b.begin == b.end && !Refill(f)) break;
+    if (b.begin == b.end) {
+      if (passed >= kBufferBytes && kept.size() >= keep && f.skimsLongLines)
+        SkimRestOfLine(f, scan);
+      if (b.begin == b.end && !Refill(f)) break;
+    }
     const std::uint8_t* start = b.data.get() + b.begin;
     const std::uint8_t* end = b.data.get() + b.end;
-    const std::uint8_t* p = scan != nullptr ? scan->FeedHigh(start, end) : start;
-    const std::uint8_t* stop = FindLineStop(p, end, scan != nullptr && scan->valid);
+    const std::uint8_t* stop = PassLineBytes(start, end, scan);
     Keep(kept, keep, start, stop);
+    passed += static_cast<std::uint64_t>(stop - start);
     b.begin = static_cast<std::size_t>(stop - b.data.get());
-    if (stop == end || *stop >= 0x80) continue;  // a high byte is fed on the next pass
+    if (stop == end) continue;
     PassLineEnd(f);
     break;
   }
@@ -303,7 +372,10 @@ std::uint64_t SkipLines(TextFile& f, std::uint64_t count) {
       break;
     }
     afterCr = r.endsWithCr;
+    // A whole buffer in one line: the rest of it is skimmed.
+    const bool inOneLine = r.ends == 0 && !afterCr && b.end - b.begin == kBufferBytes;
     b.begin = b.end;
+    if (inOneLine && f.skimsLongLines) SkimRestOfLine(f, nullptr);
   }
   return count - left;
 }

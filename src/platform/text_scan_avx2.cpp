@@ -29,6 +29,29 @@ struct Avx2Block {
     return Bits(_mm256_cmpgt_epi8(limit, lo), _mm256_cmpgt_epi8(limit, hi));
   }
   std::uint64_t High() const { return Bits(lo, hi); }
+  bool MayStop(bool orHigh) const {
+    if (orHigh) {  // as signed bytes those of 0x80 or more are below 27 too
+      const __m256i limit = _mm256_set1_epi8(static_cast<char>(kFirstPlain));
+      return !_mm256_testz_si256(
+          _mm256_or_si256(_mm256_cmpgt_epi8(limit, lo), _mm256_cmpgt_epi8(limit, hi)),
+          _mm256_set1_epi8(-1));
+    }
+    const __m256i limit = _mm256_set1_epi8(static_cast<char>(kFirstPlain - 1));
+    const auto below = [&](__m256i x) { return _mm256_cmpeq_epi8(_mm256_min_epu8(x, limit), x); };
+    return !_mm256_testz_si256(_mm256_or_si256(below(lo), below(hi)), _mm256_set1_epi8(-1));
+  }
+  std::uint64_t Stops(bool orHigh) const {
+    const __m256i cr = _mm256_set1_epi8(kCr), lf = _mm256_set1_epi8(kLf);
+    const __m256i eof = _mm256_set1_epi8(static_cast<char>(kCtrlZ));
+    const __m256i high =
+        orHigh ? _mm256_set1_epi8(static_cast<char>(0x80)) : _mm256_setzero_si256();
+    const auto stops = [&](__m256i x) {
+      const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(x, cr), _mm256_cmpeq_epi8(x, lf));
+      return _mm256_or_si256(_mm256_or_si256(ends, _mm256_cmpeq_epi8(x, eof)),
+                             _mm256_and_si256(x, high));
+    };
+    return Bits(stops(lo), stops(hi));
+  }
 };
 
 const std::uint8_t* FindLineStopAvx2(const std::uint8_t* p, const std::uint8_t* end, bool orHigh) {

@@ -57,6 +57,31 @@ struct Sse2Block {
   std::uint64_t High() const {
     return Gather(v, [](__m128i x) { return x; });
   }
+  // Whether any byte is below 27 (every line stop is) or, with orHigh, 0x80
+  // or more: one compare a vector, so that plain text is passed quickly.
+  bool MayStop(bool orHigh) const {
+    const __m128i signedLimit = _mm_set1_epi8(static_cast<char>(kFirstPlain));
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(kFirstPlain - 1));
+    __m128i any = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) {
+      // As signed bytes those of 0x80 or more are below 27 too.
+      const __m128i below = orHigh ? _mm_cmpgt_epi8(signedLimit, v[k])
+                                   : _mm_cmpeq_epi8(_mm_min_epu8(v[k], limit), v[k]);
+      any = _mm_or_si128(any, below);
+    }
+    return _mm_movemask_epi8(any) != 0;
+  }
+  // The line stops (and, with orHigh, the bytes of 0x80 or more), the
+  // compares joined before their bits are taken.
+  std::uint64_t Stops(bool orHigh) const {
+    const __m128i cr = _mm_set1_epi8(kCr), lf = _mm_set1_epi8(kLf);
+    const __m128i eof = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+    const __m128i high = orHigh ? _mm_set1_epi8(static_cast<char>(0x80)) : _mm_setzero_si128();
+    return Gather(v, [&](__m128i x) {
+      const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf));
+      return _mm_or_si128(_mm_or_si128(stops, _mm_cmpeq_epi8(x, eof)), _mm_and_si128(x, high));
+    });
+  }
 };
 #endif
 
@@ -76,6 +101,10 @@ struct ScalarBlock {
   std::uint64_t High() const {
     return Gather([](std::uint8_t x) { return x >= 0x80; });
   }
+  std::uint64_t Stops(bool orHigh) const {
+    return Gather([orHigh](std::uint8_t x) { return IsLineStopByte(x) || (orHigh && x >= 0x80); });
+  }
+  bool MayStop(bool orHigh) const { return Stops(orHigh) != 0; }
 };
 
 #if defined(__SSE2__)
@@ -97,15 +126,19 @@ inline unsigned TailSpecial16(const std::uint8_t* p) {
 
 template <typename B>
 __attribute__((always_inline)) inline std::uint64_t StopBits(const B& b, bool orHigh) {
-  return b.Equal(kCr) | b.Equal(kLf) | b.Equal(kCtrlZ) | (orHigh ? b.High() : 0);
+  return b.Stops(orHigh);
 }
 
 template <typename B>
 __attribute__((always_inline)) inline const std::uint8_t* FindLineStopWith(const std::uint8_t* p,
                                                                            const std::uint8_t* end,
                                                                            bool orHigh) {
+  // Two blocks a round where plain text goes on: their loads overlap.
+  while (end - p >= 128 && !B(p).MayStop(orHigh) && !B(p + 64).MayStop(orHigh)) p += 128;
   for (; end - p >= 64; p += 64) {
-    const std::uint64_t m = StopBits(B(p), orHigh);
+    const B b(p);
+    if (!b.MayStop(orHigh)) continue;
+    const std::uint64_t m = StopBits(b, orHigh);
     if (m != 0) return p + __builtin_ctzll(m);
   }
 #if defined(__SSE2__)
