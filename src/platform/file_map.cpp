@@ -96,14 +96,15 @@ void UnmapFileRange(FileMapping& m) {
   m = FileMapping{};
 }
 
-void ReleaseMappedPages(const FileMapping& m, std::uint64_t from, std::uint64_t to) {
-  if (m.base == nullptr || to <= from) return;
+std::uint64_t ReleaseMappedPages(const FileMapping& m, std::uint64_t from, std::uint64_t to) {
+  if (m.base == nullptr || to <= from) return from;
   const std::uint64_t page = PageBytes();
   const std::uint64_t mapStart = m.offset - m.offset % page;
-  const std::uint64_t first = (from + page - 1) / page * page;
+  const std::uint64_t first = std::max(mapStart, (from + page - 1) / page * page);
   const std::uint64_t last = std::min<std::uint64_t>(to, mapStart + m.mapped) / page * page;
-  if (first < mapStart || last <= first) return;
+  if (last <= first) return from;
   ::madvise(static_cast<char*>(m.base) + (first - mapStart), last - first, MADV_DONTNEED);
+  return last;
 }
 
 bool ScanGuarded(const FileMapping& m, void (*scan)(void*), void* context) {

@@ -29,8 +29,9 @@ bool MapFileRange(int fd, std::uint64_t offset, std::size_t length, FileMapping&
 void UnmapFileRange(FileMapping& m);
 // The memory of the mapped pages that lie wholly in file bytes [from, to) is
 // given back: a scan that has passed them keeps no more of the file than it
-// is reading. They are read from the file again if touched.
-void ReleaseMappedPages(const FileMapping& m, std::uint64_t from, std::uint64_t to);
+// is reading. They are read from the file again if touched. Returns where
+// the pages given back end, the `from` for the next call.
+std::uint64_t ReleaseMappedPages(const FileMapping& m, std::uint64_t from, std::uint64_t to);
 // Runs scan(context) on this thread, reading the mapping; false when a read
 // met a part of the file that is gone. The scan must hold nothing that needs
 // undoing (no memory taken, no lock), since it is left where the read failed.
