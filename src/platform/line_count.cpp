@@ -370,7 +370,7 @@ LineCountState StateOf(const LineCount& c) {
 
 const LineCountResult& ResultOf(const LineCount& c) {
   static const LineCountResult none;
-  return c.job && c.job->state == LineCountState::Done ? c.job->result : none;
+  return c.job ? c.job->result : none;
 }
 
 std::uint64_t BytesLeftToCount(const LineCount& c) {

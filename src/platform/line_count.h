@@ -66,7 +66,8 @@ void FinishLineCount(LineCount& c);
 void EndLineCount(LineCount& c);
 
 LineCountState StateOf(const LineCount& c);
-// The count's outcome, once it is Done.
+// The count's outcome: the file's stamp and the start at once, the rest
+// once it is Done.
 const LineCountResult& ResultOf(const LineCount& c);
 // The bytes not counted yet, on this thread and on the helpers.
 std::uint64_t BytesLeftToCount(const LineCount& c);

@@ -2,6 +2,7 @@
 #include "shell/state.h"
 
 #include "shell/line_window.h"
+#include "shell/look_ahead.h"
 
 namespace shell {
 

@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "shell/line_window.h"
+#include "shell/look_ahead.h"
 #include "shell/print_help.h"
 #include "shell/search.h"
 #include "shell/state.h"

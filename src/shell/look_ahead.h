@@ -1,0 +1,39 @@
+// The look-ahead: while the reader looks at a page, the chapter beyond the
+// window is counted (its line ends, where its text ends, a line end marked
+// now and then), so that End knows where the chapter's last window stands
+// without reading there. The count is kept while the chapter is unchanged
+// (the same file, size and times), also across reloads from its start.
+#pragma once
+
+#include <cstdint>
+
+namespace shell {
+
+// Called by LoadChapterStart once the window holds its first 400 lines and
+// the chapter goes on: the count begins (or the one of the unchanged
+// chapter is kept), counted in the reader's waits a step at a time.
+void BeginLookAhead();
+// Ends the count and forgets it; the viewer calls it as it closes the chapter.
+void StopLookAhead();
+
+// Whether a count of the chapter as it is now is there, and whether it is
+// over; the bytes it has still to count.
+bool LookAheadKnowsTheChapter();
+bool LookAheadDone();
+std::uint64_t LookAheadBytesLeft();
+// Counts on helper threads too, when the rest is large and processors are free.
+void SpreadLookAhead();
+// Completes the count on this thread (and waits for the helpers).
+void FinishLookAhead();
+
+// The whole shifts after the window whose 300 lines the chapter holds, by
+// the count, completed first if need be; the starts it counted are then
+// remembered for the window. -1 when the count cannot tell (none, or the
+// chapter changed since it began).
+std::int64_t WholeShiftsAhead();
+
+// Tests: the bytes the look-ahead counts in one step of a wait, and how
+// many helper threads it may start at most (and from what size on).
+void SetLookAheadLimits(std::uint64_t stepBytes, int helpers, std::uint64_t minPartBytes);
+
+}  // namespace shell
