@@ -89,6 +89,13 @@ void SkipLine(TextFile& f);
 std::uint64_t SkipLines(TextFile& f, std::uint64_t count);
 // True at the physical end or when the next character is Ctrl-Z.
 bool AtEof(TextFile& f);
+// Where the last `count` lines of the file's text begin, found from its end
+// backwards: the text ends at the physical end, or at the first Ctrl-Z in
+// what is read on the way back, blocks of 64 KiB (one further in is not
+// seen). False when the
+// file holds fewer lines than that, or finding them would read more than
+// `limit` bytes. Reads with pread: the read position stays as it was.
+bool FindLastLines(TextFile& f, std::size_t count, std::uint64_t limit, std::uint64_t& start);
 // The byte offset of the next line to be read, and a move back to one.
 std::uint64_t FilePosition(const TextFile& f);
 void SeekFile(TextFile& f, std::uint64_t position);

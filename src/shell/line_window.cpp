@@ -131,9 +131,12 @@ int FillSlots(int slot, int to, std::int64_t linesBefore, bool stopAtEnd) {
   return slot;
 }
 
+bool keepTypedKeys = false;
+
 // Every waiting key is read and lost; LastKey keeps the last byte read.
 // Unlike DrainKeys, no pointer wait and no NoKeyMark.
 void DiscardTypedKeys() {
+  if (keepTypedKeys) return;
   while (platform::KeyPressed()) kit::LastKey = platform::ReadKey();
 }
 
@@ -293,6 +296,10 @@ std::int64_t PassWholeShifts(RunCheck check, const void* context) {
   PlaceBeforeLine(linesBefore, false);
   FillSlots(1, kWindowSlots, linesBefore, false);
   return passed;
+}
+
+void KeepTypedKeysWhileShifting(bool keep) {
+  keepTypedKeys = keep;
 }
 
 void DrawFirstScreen() {

@@ -28,6 +28,10 @@ using RunCheck = bool (*)(std::string_view bytes, const void* context);
 // says how many there are, and they are not read at all.
 std::int64_t PassWholeShifts(RunCheck check, const void* context);
 
+// While set, the shifts leave typed keys waiting instead of discarding them:
+// for shifts made in a wait, on behalf of a key acted on before it.
+void KeepTypedKeysWhileShifting(bool keep);
+
 // The back shift remembers the file positions of at most this many window
 // starts (thinned to every other one when full). Tests lower it; the table
 // is forgotten.

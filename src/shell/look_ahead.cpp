@@ -31,6 +31,8 @@ struct LookAheadRecord {
   std::uint64_t stepBytes = kStepBytes;
   int helpers = kHelpers;
   std::uint64_t helperPartBytes = kHelperPartBytes;
+  bool evenIfBusy = false;
+  void (*then)() = nullptr;  // called in the wait where the count is over
 };
 LookAheadRecord Ahead;
 
@@ -50,10 +52,22 @@ bool CountIsOfTheChapter() {
 
 bool LookAheadStep() {
   LookAheadRecord& a = Ahead;
-  const bool more = a.counted < kWaitBudgetBytes && platform::StepLineCount(a.count, a.stepBytes);
+  const bool counting = a.counted < kWaitBudgetBytes || a.then != nullptr;
+  const bool more = counting && platform::StepLineCount(a.count, a.stepBytes);
   a.counted += a.stepBytes;
-  if (!more) a.stepping = false;
-  return more;
+  if (more) return true;
+  a.stepping = false;
+  void (*then)() = a.then;
+  a.then = nullptr;
+  if (then != nullptr) then();
+  return false;
+}
+
+void StartStepping() {
+  LookAheadRecord& a = Ahead;
+  if (a.stepping) return;
+  a.stepping = true;
+  platform::SetIdleWork(&LookAheadStep);
 }
 
 }  // namespace
@@ -72,14 +86,18 @@ void BeginLookAhead() {
         static_cast<std::uint64_t>((kShiftLines - a.fromLine % kShiftLines) % kShiftLines);
     if (!platform::BeginLineCount(a.count, ChapterFile, from, kShiftLines, phase)) return;
   }
-  if (platform::StateOf(a.count) != platform::LineCountState::Running || a.stepping) return;
-  a.stepping = true;
-  platform::SetIdleWork(&LookAheadStep);
+  if (platform::StateOf(a.count) == platform::LineCountState::Running) StartStepping();
 }
 
 void StopLookAhead() {
   StopStepping();
+  Ahead.then = nullptr;
   platform::EndLineCount(Ahead.count);
+}
+
+void CountOnInWaits(void (*then)()) {
+  Ahead.then = then;
+  StartStepping();
 }
 
 bool LookAheadKnowsTheChapter() {
@@ -96,12 +114,13 @@ std::uint64_t LookAheadBytesLeft() {
 
 void SpreadLookAhead() {
   const LookAheadRecord& a = Ahead;
-  const int free = std::min(a.helpers, platform::ProcessorsFree());
+  const int free = a.evenIfBusy ? a.helpers : std::min(a.helpers, platform::ProcessorsFree());
   platform::SpreadLineCount(Ahead.count, free, a.helperPartBytes);
 }
 
 void FinishLookAhead() {
   StopStepping();
+  Ahead.then = nullptr;
   platform::FinishLineCount(Ahead.count);
 }
 
@@ -122,10 +141,12 @@ std::int64_t WholeShiftsAhead() {
   return (ends - behind) / kShiftLines;
 }
 
-void SetLookAheadLimits(std::uint64_t stepBytes, int helpers, std::uint64_t minPartBytes) {
+void SetLookAheadLimits(std::uint64_t stepBytes, int helpers, std::uint64_t minPartBytes,
+                        bool evenIfBusy) {
   Ahead.stepBytes = stepBytes;
   Ahead.helpers = helpers;
   Ahead.helperPartBytes = minPartBytes;
+  Ahead.evenIfBusy = evenIfBusy;
 }
 
 }  // namespace shell

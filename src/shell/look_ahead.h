@@ -25,6 +25,10 @@ std::uint64_t LookAheadBytesLeft();
 void SpreadLookAhead();
 // Completes the count on this thread (and waits for the helpers).
 void FinishLookAhead();
+// Counts on in the waits, however far, and calls `then` in the wait in which
+// the count is over (done, or failed on a changed file); FinishLookAhead
+// and StopLookAhead forget it.
+void CountOnInWaits(void (*then)());
 
 // The whole shifts after the window whose 300 lines the chapter holds, by
 // the count, completed first if need be; the starts it counted are then
@@ -32,8 +36,10 @@ void FinishLookAhead();
 // chapter changed since it began).
 std::int64_t WholeShiftsAhead();
 
-// Tests: the bytes the look-ahead counts in one step of a wait, and how
-// many helper threads it may start at most (and from what size on).
-void SetLookAheadLimits(std::uint64_t stepBytes, int helpers, std::uint64_t minPartBytes);
+// Tests: the bytes the look-ahead counts in one step of a wait, how many
+// helper threads it may start at most (and from what size on), and whether
+// it starts them even where no processor is free.
+void SetLookAheadLimits(std::uint64_t stepBytes, int helpers, std::uint64_t minPartBytes,
+                        bool evenIfBusy);
 
 }  // namespace shell

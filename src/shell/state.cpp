@@ -1,6 +1,7 @@
 // The book shell's program-wide variables.
 #include "shell/state.h"
 
+#include "shell/end_walk.h"
 #include "shell/line_window.h"
 #include "shell/look_ahead.h"
 
@@ -21,6 +22,7 @@ void ResetShellState() {
   LineWindow = {};
   FirstScreenPending = 0;
   StopLookAhead();
+  DropEndWalk();
   platform::CloseFile(ChapterFile);
   platform::IoResult();
   ChapterFile.name.clear();

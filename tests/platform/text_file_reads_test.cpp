@@ -424,3 +424,72 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// --- the last lines, found from the end ---
+
+struct TailCase {
+  const char* name;
+  std::string text;
+};
+void PrintTo(const TailCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LastLines : public TextFileReadsTest, public ::testing::WithParamInterface<TailCase> {};
+
+std::string NumberedLines(int count, const char* end) {
+  std::string s;
+  for (int i = 1; i <= count; ++i) (s += "Line " + std::to_string(i)) += end;
+  return s;
+}
+
+// The start of the count-th line from the end is where the reader, reading
+// from the top, starts that line.
+TEST_P(LastLines, StartWhereTheReaderStartsThem) {
+  Open(GetParam().text);
+  std::vector<std::uint64_t> starts;
+  std::string line;
+  while (!platform::AtEof(file)) {
+    starts.push_back(platform::FilePosition(file));
+    platform::ReadLine(file, 255, line);
+  }
+  const std::uint64_t position = platform::FilePosition(file);
+  for (std::size_t count = 1; count <= starts.size() + 1; ++count) {
+    std::uint64_t start = 0;
+    const bool found = platform::FindLastLines(file, count, 64 << 20, start);
+    ASSERT_EQ(found, count <= starts.size()) << count << " lines";
+    if (found) {
+      ASSERT_EQ(start, starts[starts.size() - count]) << count << " lines";
+    }
+  }
+  EXPECT_EQ(platform::FilePosition(file), position) << "the read position moved";
+  std::uint64_t start = 0;
+  if (starts.size() > 1) {
+    EXPECT_FALSE(platform::FindLastLines(file, starts.size(), 10, start)) << "past the limit";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chapters, LastLines,
+    ::testing::Values(TailCase{"CrLf", NumberedLines(3000, "\r\n")},
+                      TailCase{"Lf", NumberedLines(3000, "\n")},
+                      TailCase{"Cr", NumberedLines(3000, "\r")},
+                      TailCase{"LastWithoutAnEnd", NumberedLines(3000, "\r\n") + "the end"},
+                      TailCase{"EmptyLinesAtTheEnd", NumberedLines(100, "\r\n") + "\r\n\r\n\n\r\r"},
+                      TailCase{"LfCrPairs", NumberedLines(200, "\n\r")},
+                      TailCase{"CtrlZAtTheEnd", NumberedLines(3000, "\r\n") + "\x1A"},
+                      TailCase{"CtrlZInTheLastLines",
+                               NumberedLines(3000, "\r\n") + "x\x1A" + NumberedLines(9, "\n")},
+                      TailCase{"TwoCtrlZNearTheEnd", NumberedLines(3000, "\n") + "\x1A" +
+                                                         NumberedLines(5, "\n") + "\x1A" + "tail"},
+                      TailCase{"CrLfAtABlockEdge",
+                               std::string(65535, 'a') + "\r\n" + NumberedLines(3, "\r\n")},
+                      TailCase{"LinesLongerThanABlock", std::string(200000, 'a') + "\r\n" +
+                                                            std::string(70000, 'b') + "\n" +
+                                                            std::string(65536, 'c')},
+                      TailCase{"Empty", ""}, TailCase{"OneLineEnd", "\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
