@@ -70,7 +70,7 @@ void CountLines(benchmark::State& state) {
   for (auto _ : state) {
     platform::LineCount count;
     platform::BeginLineCount(count, f, 0, 300, 0);
-    platform::SpreadLineCount(count, static_cast<int>(state.range(1)), 16 << 20);
+    platform::SpreadLineCount(count, static_cast<int>(state.range(1)), 16 << 20, true);
     platform::FinishLineCount(count);
     if (platform::StateOf(count) != platform::LineCountState::Done) state.SkipWithError("failed");
     lines = platform::ResultOf(count).lines;

@@ -300,18 +300,19 @@ bool StepLineCount(LineCount& c, std::uint64_t bytes) {
   return false;
 }
 
-void SpreadLineCount(LineCount& c, int helpers, std::uint64_t minPartBytes) {
+void SpreadLineCount(LineCount& c, int helpers, std::uint64_t minPartBytes, bool keepAPart) {
   if (!c.job || c.job->state != LineCountState::Running || !c.job->helpers.empty()) return;
   LineCount::Job& j = *c.job;
   Part& first = j.first;
   const std::uint64_t left = first.end - first.cursor;
   const std::uint64_t worth = left / std::max<std::uint64_t>(minPartBytes, 1);
-  const auto n =
-      static_cast<int>(std::min<std::uint64_t>(std::max(helpers, 0), worth > 0 ? worth - 1 : 0));
+  const std::uint64_t own = keepAPart ? 1 : 0;
+  const auto n = static_cast<int>(
+      std::min<std::uint64_t>(std::max(helpers, 0), worth > own ? worth - own : 0));
   if (n <= 0 || !PartLeft(first)) return;
-  const std::uint64_t share = left / static_cast<std::uint64_t>(n + 1);
+  const std::uint64_t share = left / (static_cast<std::uint64_t>(n) + own);
   const std::uint64_t end = first.end;
-  first.end = first.cursor + share;
+  first.end = first.cursor + (keepAPart ? share : 0);
   UnmapFileRange(first.map);
   first.mapTried = true;
   PrepareGuardedScans();

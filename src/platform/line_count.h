@@ -56,10 +56,11 @@ bool BeginLineCount(LineCount& c, const TextFile& f, std::uint64_t from, std::ui
 // Counts about `bytes` more on this thread (when its part is counted,
 // waits a little for the helpers instead). True while the count runs.
 bool StepLineCount(LineCount& c, std::uint64_t bytes);
-// Hands most of what is left to at most `helpers` threads, each a part of
-// `minPartBytes` or more; the calling thread keeps the part that comes next.
-// Once only: a count spread already is left as it is.
-void SpreadLineCount(LineCount& c, int helpers, std::uint64_t minPartBytes);
+// Hands what is left to at most `helpers` threads, each a part of
+// `minPartBytes` or more; with `keepAPart` the calling thread keeps an equal
+// part, the one that comes next (for a count it completes at once), else
+// it only waits for them. Once only: a count spread already stays as it is.
+void SpreadLineCount(LineCount& c, int helpers, std::uint64_t minPartBytes, bool keepAPart);
 // Counts to the end on this thread and waits for the helpers.
 void FinishLineCount(LineCount& c);
 // Stops the helpers, waits for them and forgets the count.

@@ -26,6 +26,9 @@ constexpr std::size_t kStoredMax = 79;
 constexpr std::uint64_t kTailLimit = 16 << 20;
 // Up to this much left to count, End counts it at once (a few ms at most).
 constexpr std::uint64_t kAtOnceBytes = 4 << 20;
+// A walk whose last windows hold more than this (700 lines, as 30 times the
+// last page's bytes) shows the page from the end before it reads them.
+constexpr std::uint64_t kLongWalkBytes = 1 << 20;
 
 // The window as End found it, while the page from the end stands in it.
 struct PendingWalkRecord {
@@ -52,8 +55,8 @@ void WalkForward() {
 }
 
 // The chapter's last 24 lines as the file ends now, read as the window
-// reads lines; the file is left where it stood.
-bool ReadPageFromTheEnd(std::array<LineSlot, kPageRows>& page) {
+// reads lines, and the bytes they take; the file is left where it stood.
+bool ReadPageFromTheEnd(std::array<LineSlot, kPageRows>& page, std::uint64_t& bytes) {
   std::uint64_t start = 0;
   if (!platform::FindLastLines(ChapterFile, kPageRows, kTailLimit, start)) return false;
   const std::uint64_t stood = platform::FilePosition(ChapterFile);
@@ -65,13 +68,15 @@ bool ReadPageFromTheEnd(std::array<LineSlot, kPageRows>& page) {
     platform::ReadLine(ChapterFile, 255, line);
     slot.assign(std::string_view(line).substr(0, kStoredMax));
   }
+  bytes = platform::FilePosition(ChapterFile) - start;
   platform::SeekFile(ChapterFile, stood);
   return whole;
 }
 
 // The walk, made from the window as End found it, with the count there is.
-// Keys typed since End stay for the viewer: they came after it.
-void CompleteWalk() {
+// Made later, it leaves keys typed since End for the viewer: they came
+// after it.
+void CompleteWalk(bool later) {
   LineWindowRecord& w = LineWindow;
   const PendingWalkRecord& p = PendingWalk;
   PendingWalk.pending = false;
@@ -80,7 +85,7 @@ void CompleteWalk() {
   w.fileLineAtEnd = p.fileLineAtEnd;
   w.moreBefore = p.moreBefore;
   w.moreAfter = p.moreAfter;
-  KeepTypedKeysWhileShifting(true);
+  KeepTypedKeysWhileShifting(later);
   WalkForward();
   KeepTypedKeysWhileShifting(false);
 }
@@ -88,45 +93,57 @@ void CompleteWalk() {
 // In the wait in which the count is over.
 void CompleteWalkInAWait() {
   if (!PendingWalk.pending) return;
-  CompleteWalk();
+  CompleteWalk(true);
   DrawPage();
   ShowStatusLine();
 }
 
-// The page from the end in place of the walk, the count spread and left to
-// the waits; false where the walk is to be made now.
+// The page from the end in place of the walk, for as long as the count or
+// the walk's own reading takes: false where the walk is quick.
 bool ShowTheEndFirst() {
   // Keys typed ahead are the walk's to take, its last byte acted on in this
   // pass: the walk is made now.
-  if (platform::KeyPressed()) return false;
-  if (!LookAheadKnowsTheChapter() || LookAheadDone()) return false;
-  if (LookAheadBytesLeft() <= atOnceBytes) return false;  // the walk's pass counts it at once
+  if (platform::KeyPressed() || !LookAheadKnowsTheChapter()) return false;
+  const bool counted = LookAheadDone();
+  if (!counted && LookAheadBytesLeft() <= atOnceBytes) return false;  // counted at once
   std::array<LineSlot, kPageRows> page;
-  if (!ReadPageFromTheEnd(page)) return false;
+  std::uint64_t pageBytes = 0;
+  if (!ReadPageFromTheEnd(page, pageBytes)) return false;
+  if (counted && pageBytes * 30 <= kLongWalkBytes) return false;
   LineWindowRecord& w = LineWindow;
   PendingWalk = {true, w.current, w.last, w.fileLineAtEnd, w.moreBefore, w.moreAfter};
   std::copy(page.begin(), page.end(), &w.slot(kTailSlot - kPageRows + 1));
   w.current = w.last = kTailSlot;
   w.moreAfter = 0;
-  SpreadLookAhead();
-  CountOnInWaits(&CompleteWalkInAWait);
   return true;
 }
 
 }  // namespace
 
+// Shown first, the end keeps the loading line until the walk is complete:
+// at once where the chapter is counted and only the walk's reading is long,
+// else once the count is in.
 void WalkToEnd() {
   ShowLoadingLine();
-  // Shown first, the end keeps the loading line until the walk is complete.
-  if (LineWindow.moreAfter != 0 && ShowTheEndFirst()) return;
-  WalkForward();
+  if (LineWindow.moreAfter != 0 && ShowTheEndFirst()) {
+    if (!LookAheadDone()) {
+      SpreadLookAhead(false);
+      CountOnInWaits(&CompleteWalkInAWait);
+      return;
+    }
+    DrawPage();
+    platform::PresentScreen();
+    CompleteWalk(false);
+  } else {
+    WalkForward();
+  }
   ShowStatusLine();
 }
 
 void SettleEndWalk() {
   if (!PendingWalk.pending) return;
   FinishLookAhead();
-  CompleteWalk();
+  CompleteWalk(true);
   ShowStatusLine();
 }
 

@@ -4,7 +4,9 @@
 // file, the loading line under it; the window is put in the state the
 // forward walk gives once the count is in: in the reader's wait (the page
 // then drawn again, corrected where the chapter ends before the file does),
-// or before the next key acts.
+// or before the next key acts. Where the chapter is counted but its last
+// windows are long to read (long lines), the page from the end is shown
+// before the walk reads them.
 #pragma once
 
 #include <cstdint>

@@ -112,10 +112,10 @@ std::uint64_t LookAheadBytesLeft() {
   return platform::BytesLeftToCount(Ahead.count);
 }
 
-void SpreadLookAhead() {
+void SpreadLookAhead(bool keepAPart) {
   const LookAheadRecord& a = Ahead;
   const int free = a.evenIfBusy ? a.helpers : std::min(a.helpers, platform::ProcessorsFree());
-  platform::SpreadLineCount(Ahead.count, free, a.helperPartBytes);
+  platform::SpreadLineCount(Ahead.count, free, a.helperPartBytes, keepAPart);
 }
 
 void FinishLookAhead() {
@@ -128,7 +128,7 @@ std::int64_t WholeShiftsAhead() {
   LookAheadRecord& a = Ahead;
   if (!CountIsOfTheChapter()) return -1;
   if (!LookAheadDone()) {
-    SpreadLookAhead();
+    SpreadLookAhead(true);
     FinishLookAhead();
   }
   if (!CountIsOfTheChapter()) return -1;

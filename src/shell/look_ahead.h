@@ -21,8 +21,10 @@ void StopLookAhead();
 bool LookAheadKnowsTheChapter();
 bool LookAheadDone();
 std::uint64_t LookAheadBytesLeft();
-// Counts on helper threads too, when the rest is large and processors are free.
-void SpreadLookAhead();
+// Counts on helper threads too, when the rest is large and processors are
+// free; with `keepAPart` this thread counts a part as well (for a count it
+// completes at once), else the waits only wait for them.
+void SpreadLookAhead(bool keepAPart);
 // Completes the count on this thread (and waits for the helpers).
 void FinishLookAhead();
 // Counts on in the waits, however far, and calls `then` in the wait in which

@@ -110,8 +110,8 @@ class LineCountTest : public ::testing::TestWithParam<CountCase> {
       }
       return;
     }
-    if (way == Way::ThreeHelpers) platform::SpreadLineCount(c, 3, 1);
-    if (way == Way::SevenHelpers) platform::SpreadLineCount(c, 7, 1000);
+    if (way == Way::ThreeHelpers) platform::SpreadLineCount(c, 3, 1, true);
+    if (way == Way::SevenHelpers) platform::SpreadLineCount(c, 7, 1000, false);
     platform::FinishLineCount(c);
   }
   support::TempDir dir;
@@ -205,7 +205,7 @@ TEST_F(LineCountOnAChangingFile, ACrLfAtTheEdgeOfTwoPartsIsOneLineEnd) {
     Open(text);
     LineCount count;
     ASSERT_TRUE(platform::BeginLineCount(count, file, 0, 300, 0));
-    platform::SpreadLineCount(count, 3, 1);
+    platform::SpreadLineCount(count, 3, 1, false);
     platform::FinishLineCount(count);
     ASSERT_EQ(platform::StateOf(count), LineCountState::Done);
     EXPECT_EQ(platform::ResultOf(count).lines, 10000u) << "lead " << lead;
@@ -224,7 +224,7 @@ TEST_F(LineCountOnAChangingFile, FailsWhenTheFileIsCutShort) {
     ASSERT_TRUE(platform::BeginLineCount(count, file, 0, 300, 0));
     platform::StepLineCount(count, 4096);
     std::filesystem::resize_file(dir.path() / "c.txt", text.size() / 5);
-    if (helpers > 0) platform::SpreadLineCount(count, helpers, 1);
+    if (helpers > 0) platform::SpreadLineCount(count, helpers, 1, true);
     platform::FinishLineCount(count);
     EXPECT_EQ(platform::StateOf(count), LineCountState::Failed);
     platform::CloseFile(file);
@@ -236,7 +236,7 @@ TEST_F(LineCountOnAChangingFile, EndedEarlyStopsItsHelpers) {
   Open(Lines(400000, "\r\n"));
   LineCount count;
   ASSERT_TRUE(platform::BeginLineCount(count, file, 0, 300, 0));
-  platform::SpreadLineCount(count, 6, 1);
+  platform::SpreadLineCount(count, 6, 1, false);
   EXPECT_EQ(platform::HelpersOf(count), 6);
   platform::EndLineCount(count);
   EXPECT_EQ(platform::StateOf(count), LineCountState::None);
