@@ -26,6 +26,7 @@ struct ConsoleState {
   bool busy = false;            // a BusyTick found changes not shown yet
   std::uint64_t busySince = 0;  // and when it first did
   IdleStep idle = nullptr;      // work for the waits, while there is some
+  int idleAfterMs = kIdleAfterMs;
 };
 
 // One console for the program. A namespace-scope object rather than a
@@ -202,7 +203,6 @@ bool KeyPressed() {
 // The steps start once the screen has been shown for a while: the terminal,
 // woken by what was written, may wait for the processor they would hold.
 std::uint8_t ReadKey() {
-  constexpr int kIdleAfterMs = 20;
   ConsoleState& s = S();
   bool settled = false;
   while (s.keys.empty()) {
@@ -211,7 +211,7 @@ std::uint8_t ReadKey() {
       CurrentHost().PollInput(s.keys, -1);
       continue;
     }
-    CurrentHost().PollInput(s.keys, settled ? 0 : kIdleAfterMs);
+    CurrentHost().PollInput(s.keys, settled ? 0 : s.idleAfterMs);
     settled = true;
     if (s.keys.empty()) RunIdleWork();
   }
@@ -224,8 +224,9 @@ std::size_t QueuedKeys() {
   return S().keys.size();
 }
 
-void SetIdleWork(IdleStep step) {
+void SetIdleWork(IdleStep step, int afterMs) {
   S().idle = step;
+  S().idleAfterMs = afterMs;
 }
 
 bool RunIdleWork() {

@@ -54,9 +54,11 @@ bool KeyPressed();
 std::uint8_t ReadKey();
 
 // Work done while ReadKey waits: a short step at a time, as long as no input
-// is waiting and the step returns true (more to do). Null clears it.
+// is waiting and the step returns true (more to do). Null clears it. The
+// steps start once a wait has lasted `afterMs` (the screen shown a while).
 using IdleStep = bool (*)();
-void SetIdleWork(IdleStep step);
+constexpr int kIdleAfterMs = 20;
+void SetIdleWork(IdleStep step, int afterMs = kIdleAfterMs);
 // One step of the idle work now; false when none is left.
 bool RunIdleWork();
 

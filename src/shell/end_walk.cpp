@@ -126,13 +126,13 @@ bool ShowTheEndFirst() {
 void WalkToEnd() {
   ShowLoadingLine();
   if (LineWindow.moreAfter != 0 && ShowTheEndFirst()) {
+    DrawPage();
+    platform::PresentScreen();  // before the helpers start, which take processors
     if (!LookAheadDone()) {
       SpreadLookAhead(false);
       CountOnInWaits(&CompleteWalkInAWait);
       return;
     }
-    DrawPage();
-    platform::PresentScreen();
     CompleteWalk(false);
   } else {
     WalkForward();

@@ -91,6 +91,8 @@ void RememberCountedStarts(std::int64_t fromLine, std::uint64_t from,
   std::int64_t linesBefore = fromLine;  // the lines before the one read from `at`
   std::size_t next = 0;
   for (;;) {
+    // Starts the table would not keep are passed over at once.
+    if (t.nextStart % t.stride != 0) t.nextStart += t.stride - t.nextStart % t.stride;
     const std::int64_t wanted = t.nextStart * kShiftLines;  // lines before the start
     if (wanted + 1 > lastLine || wanted < fromLine) return;
     for (; next < marks.size(); ++next) {

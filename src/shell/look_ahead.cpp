@@ -63,11 +63,12 @@ bool LookAheadStep() {
   return false;
 }
 
+// A count that End waits for steps soon in a wait: its helpers count on
+// other processors meanwhile, and the steps mostly wait for them.
 void StartStepping() {
   LookAheadRecord& a = Ahead;
-  if (a.stepping) return;
   a.stepping = true;
-  platform::SetIdleWork(&LookAheadStep);
+  platform::SetIdleWork(&LookAheadStep, a.then != nullptr ? 1 : platform::kIdleAfterMs);
 }
 
 }  // namespace
@@ -86,7 +87,8 @@ void BeginLookAhead() {
         static_cast<std::uint64_t>((kShiftLines - a.fromLine % kShiftLines) % kShiftLines);
     if (!platform::BeginLineCount(a.count, ChapterFile, from, kShiftLines, phase)) return;
   }
-  if (platform::StateOf(a.count) == platform::LineCountState::Running) StartStepping();
+  if (platform::StateOf(a.count) == platform::LineCountState::Running && !a.stepping)
+    StartStepping();
 }
 
 void StopLookAhead() {
