@@ -24,6 +24,7 @@ with -S, so that it cuts long lines as folio does instead of wrapping them,
 but for the long first line, where it wraps and so need not find its end.
 
   bench/end_sizes.py BUILD/folio [--runs N] [--sizes 1,100,1024] [--dir DIR]
+                     [--no-long-lines]
 """
 import argparse
 import os
@@ -212,6 +213,8 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--sizes", default="1,100,1024", help="prose chapters, in MiB")
     parser.add_argument("--dir", default=None)
+    parser.add_argument("--no-long-lines", action="store_true",
+                        help="leave out the chapters of long lines")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     with open(os.devnull, "w") as null:
@@ -224,11 +227,12 @@ def main():
                                  huge.make_chapter)
             rows += r
             cats.append((f"{mib} MiB", cat))
-        r, cat = measure_end(binary, work, "10,000-char lines, 20 MiB", 20 << 20, args.runs,
-                             long_lines_chapter)
-        rows += r
-        cats.append(("10,000-char lines", cat))
-        rows.append(measure_long_first_line(binary, work, args.runs))
+        if not args.no_long_lines:
+            r, cat = measure_end(binary, work, "10,000-char lines, 20 MiB", 20 << 20, args.runs,
+                                 long_lines_chapter)
+            rows += r
+            cats.append(("10,000-char lines", cat))
+            rows.append(measure_long_first_line(binary, work, args.runs))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print(f"folio and less, TERM={compare.TERM}, 80 x 25, medians of {args.runs} alternating "

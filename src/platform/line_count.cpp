@@ -8,7 +8,9 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +30,7 @@ constexpr std::size_t kMarksPerPart = 2048;
 constexpr std::uint64_t kHelperWindow = 1 << 20;  // between two looks at the stop
 constexpr std::size_t kReadBytes = 256 << 10;     // a read where the file is not mapped
 constexpr std::size_t kHelperStack = 256 << 10;
+constexpr int kHelperNice = 10;
 // The mapped pages counted are given back this many at a time, so that the
 // count keeps little of the file resident. Each time costs every processor
 // that runs a thread of the program a flush of its address cache, and with
@@ -173,9 +176,18 @@ struct HelperStart {
   Part* part;
 };
 
+// A helper gives way to anything else that wants a processor: the terminal
+// that draws what the reader waits for, and the rest of the machine.
+void GiveWay() {
+  sched_param batch{};
+  ::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &batch);
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kHelperNice);
+}
+
 void* HelperMain(void* argument) {
   const HelperStart start = *static_cast<HelperStart*>(argument);
   delete static_cast<HelperStart*>(argument);
+  GiveWay();
   LineCount::Job& j = *start.job;
   while (!j.stop.load(std::memory_order_relaxed) && PartLeft(*start.part))
     StepPart(*start.part, j.fd, kHelperWindow);
@@ -242,6 +254,11 @@ void Combine(LineCount::Job& j) {
     for (std::size_t i = 0; i < r.marks.size(); i += 2) r.marks[kept++] = r.marks[i];
     r.marks.resize(kept);
   }
+  r.marks.shrink_to_fit();
+  // The parts are no longer needed.
+  j.helpers.clear();
+  j.first.marks = {};
+  j.first.buffer = {};
   j.state = LineCountState::Done;
 }
 

@@ -127,9 +127,10 @@ void WalkToEnd() {
   ShowLoadingLine();
   if (LineWindow.moreAfter != 0 && ShowTheEndFirst()) {
     DrawPage();
-    platform::PresentScreen();  // before the helpers start, which take processors
+    platform::PresentScreen();
+    // The helpers start in the wait that follows: started now, they would
+    // hold the processor the terminal's output is passed on with.
     if (!LookAheadDone()) {
-      SpreadLookAhead(false);
       CountOnInWaits(&CompleteWalkInAWait);
       return;
     }
@@ -145,6 +146,10 @@ void SettleEndWalk() {
   FinishLookAhead();
   CompleteWalk(true);
   ShowStatusLine();
+}
+
+bool EndWalkWaiting() {
+  return PendingWalk.pending;
 }
 
 void DropEndWalk() {

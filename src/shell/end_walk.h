@@ -18,6 +18,10 @@ void WalkToEnd();
 // waiting for its count is completed first.
 void SettleEndWalk();
 
+// Whether End shows the page from the end and waits for its count: the
+// window then holds that page in slots 77 to 100, not what the walk gives.
+bool EndWalkWaiting();
+
 // Tests: a walk still waiting is forgotten; and the bytes left to count up
 // to which End completes the count at once instead of showing the end first.
 void DropEndWalk();

@@ -16,23 +16,17 @@
 namespace shell {
 namespace {
 
-// 256 KiB a step takes well under a millisecond from the page cache, a few
-// from a disk. Waits count up to 1 GiB ahead; End counts the rest.
-constexpr std::uint64_t kStepBytes = 256 << 10;
-constexpr std::uint64_t kWaitBudgetBytes = std::uint64_t{1} << 30;
-constexpr int kHelpers = 7;
-constexpr std::uint64_t kHelperPartBytes = 16 << 20;
-
+// The limits (look_ahead.h): 256 KiB a step takes well under a millisecond
+// from the page cache, a few from a disk. Waits count up to 1 GiB ahead; End
+// counts the rest, with up to 7 helpers of 16 MiB or more each.
 struct LookAheadRecord {
   platform::LineCount count;
   std::int64_t fromLine = 0;  // the count began after this many chapter lines
   bool stepping = false;      // a step is due at every wait
   std::uint64_t counted = 0;  // bytes counted in waits
-  std::uint64_t stepBytes = kStepBytes;
-  int helpers = kHelpers;
-  std::uint64_t helperPartBytes = kHelperPartBytes;
-  bool evenIfBusy = false;
+  LookAheadLimits limits;
   void (*then)() = nullptr;  // called in the wait where the count is over
+  bool spreadInAWait = false;
 };
 LookAheadRecord Ahead;
 
@@ -52,9 +46,13 @@ bool CountIsOfTheChapter() {
 
 bool LookAheadStep() {
   LookAheadRecord& a = Ahead;
-  const bool counting = a.counted < kWaitBudgetBytes || a.then != nullptr;
-  const bool more = counting && platform::StepLineCount(a.count, a.stepBytes);
-  a.counted += a.stepBytes;
+  if (a.spreadInAWait) {
+    a.spreadInAWait = false;
+    SpreadLookAhead(false);
+  }
+  const bool counting = a.counted < a.limits.waitBudgetBytes || a.then != nullptr;
+  const bool more = counting && platform::StepLineCount(a.count, a.limits.stepBytes);
+  a.counted += a.limits.stepBytes;
   if (more) return true;
   a.stepping = false;
   void (*then)() = a.then;
@@ -94,11 +92,13 @@ void BeginLookAhead() {
 void StopLookAhead() {
   StopStepping();
   Ahead.then = nullptr;
+  Ahead.spreadInAWait = false;
   platform::EndLineCount(Ahead.count);
 }
 
 void CountOnInWaits(void (*then)()) {
   Ahead.then = then;
+  Ahead.spreadInAWait = true;
   StartStepping();
 }
 
@@ -115,14 +115,16 @@ std::uint64_t LookAheadBytesLeft() {
 }
 
 void SpreadLookAhead(bool keepAPart) {
-  const LookAheadRecord& a = Ahead;
-  const int free = a.evenIfBusy ? a.helpers : std::min(a.helpers, platform::ProcessorsFree());
-  platform::SpreadLineCount(Ahead.count, free, a.helperPartBytes, keepAPart);
+  const LookAheadLimits& l = Ahead.limits;
+  const int free = l.evenIfBusy ? l.helpers : std::min(l.helpers, platform::ProcessorsFree());
+  platform::SpreadLineCount(Ahead.count, free, l.minPartBytes, keepAPart);
 }
 
 void FinishLookAhead() {
   StopStepping();
   Ahead.then = nullptr;
+  if (Ahead.spreadInAWait) SpreadLookAhead(true);
+  Ahead.spreadInAWait = false;
   platform::FinishLineCount(Ahead.count);
 }
 
@@ -143,12 +145,8 @@ std::int64_t WholeShiftsAhead() {
   return (ends - behind) / kShiftLines;
 }
 
-void SetLookAheadLimits(std::uint64_t stepBytes, int helpers, std::uint64_t minPartBytes,
-                        bool evenIfBusy) {
-  Ahead.stepBytes = stepBytes;
-  Ahead.helpers = helpers;
-  Ahead.helperPartBytes = minPartBytes;
-  Ahead.evenIfBusy = evenIfBusy;
+void SetLookAheadLimits(const LookAheadLimits& limits) {
+  Ahead.limits = limits;
 }
 
 }  // namespace shell

@@ -29,7 +29,8 @@ void SpreadLookAhead(bool keepAPart);
 void FinishLookAhead();
 // Counts on in the waits, however far, and calls `then` in the wait in which
 // the count is over (done, or failed on a changed file); FinishLookAhead
-// and StopLookAhead forget it.
+// and StopLookAhead forget it. The first wait spreads the count first (see
+// SpreadLookAhead), once what was drawn is on its way to the terminal.
 void CountOnInWaits(void (*then)());
 
 // The whole shifts after the window whose 300 lines the chapter holds, by
@@ -38,10 +39,17 @@ void CountOnInWaits(void (*then)());
 // chapter changed since it began).
 std::int64_t WholeShiftsAhead();
 
-// Tests: the bytes the look-ahead counts in one step of a wait, how many
-// helper threads it may start at most (and from what size on), and whether
-// it starts them even where no processor is free.
-void SetLookAheadLimits(std::uint64_t stepBytes, int helpers, std::uint64_t minPartBytes,
-                        bool evenIfBusy);
+// Tests: the bytes the look-ahead counts in one step of a wait and in all
+// the waits before End asks for more, how many helper threads it may start
+// at most (and from what size on), and whether it starts them even where no
+// processor is free.
+struct LookAheadLimits {
+  std::uint64_t stepBytes = 256 << 10;
+  std::uint64_t waitBudgetBytes = std::uint64_t{1} << 30;
+  int helpers = 7;
+  std::uint64_t minPartBytes = 16 << 20;
+  bool evenIfBusy = false;
+};
+void SetLookAheadLimits(const LookAheadLimits& limits);
 
 }  // namespace shell

@@ -133,7 +133,7 @@ class EndWalk : public support::HostTest, public ::testing::WithParamInterface<E
   }
   void TearDown() override {
     shell::SetEndWalkAtOnceBytes(4 << 20);
-    shell::SetLookAheadLimits(256 << 10, 7, 16 << 20, false);
+    shell::SetLookAheadLimits({});
     HostTest::TearDown();
   }
   // The chapter loaded and its first page on the bottom row, as the viewer has it.
@@ -163,7 +163,12 @@ class EndWalk : public support::HostTest, public ::testing::WithParamInterface<E
   // of the walk, unless the chapter's text ends before the file does.
   Window Ended(Way way, const Window& walked) {
     if (way != Way::CountedBefore) shell::StopLookAhead();
-    shell::SetLookAheadLimits(way == Way::WithHelpers ? 4096 : 256 << 10, 3, 1, true);
+    shell::LookAheadLimits limits;
+    limits.stepBytes = way == Way::WithHelpers ? 4096 : 256 << 10;
+    limits.helpers = 3;
+    limits.minPartBytes = 1;
+    limits.evenIfBusy = true;
+    shell::SetLookAheadLimits(limits);
     Load();
     const std::string& text = GetParam().text;
     const bool countLeft =
