@@ -205,8 +205,7 @@ void ScanLine(TextFile& f, std::size_t keep, std::string& kept, Utf8Scan* scan) 
   std::uint64_t passed = 0;
   for (;;) {
     if (b.begin == b.end) {
-      if (passed >= kBufferBytes && kept.size() >= keep && f.skimsLongLines)
-        SkimRestOfLine(f, scan);
+      if (passed >= kSkimAfter && kept.size() >= keep && f.skimsLongLines) SkimRestOfLine(f, scan);
       if (b.begin == b.end && !Refill(f)) break;
     }
     const std::uint8_t* start = b.data.get() + b.begin;

@@ -29,16 +29,22 @@ struct Avx2Block {
     return Bits(_mm256_cmpgt_epi8(limit, lo), _mm256_cmpgt_epi8(limit, hi));
   }
   std::uint64_t High() const { return Bits(lo, hi); }
-  bool MayStop(bool orHigh) const {
-    if (orHigh) {  // as signed bytes those of 0x80 or more are below 27 too
+  // The bytes that may stop a line, as the top bits of a vector. As signed
+  // bytes those of 0x80 or more are below 27 too, and a byte less 27 (with
+  // saturation) is negative exactly where it is below 27.
+  __m256i MayStopBytes(bool orHigh) const {
+    if (orHigh) {
       const __m256i limit = _mm256_set1_epi8(static_cast<char>(kFirstPlain));
-      return !_mm256_testz_si256(
-          _mm256_or_si256(_mm256_cmpgt_epi8(limit, lo), _mm256_cmpgt_epi8(limit, hi)),
-          _mm256_set1_epi8(-1));
+      return _mm256_or_si256(_mm256_subs_epi8(lo, limit), _mm256_subs_epi8(hi, limit));
     }
     const __m256i limit = _mm256_set1_epi8(static_cast<char>(kFirstPlain - 1));
     const auto below = [&](__m256i x) { return _mm256_cmpeq_epi8(_mm256_min_epu8(x, limit), x); };
-    return !_mm256_testz_si256(_mm256_or_si256(below(lo), below(hi)), _mm256_set1_epi8(-1));
+    return _mm256_or_si256(below(lo), below(hi));
+  }
+  static bool AnyTopBit(__m256i v) { return !_mm256_testz_si256(v, _mm256_set1_epi8(-128)); }
+  bool MayStop(bool orHigh) const { return AnyTopBit(MayStopBytes(orHigh)); }
+  bool MayStopWith(const Avx2Block& next, bool orHigh) const {
+    return AnyTopBit(_mm256_or_si256(MayStopBytes(orHigh), next.MayStopBytes(orHigh)));
   }
   std::uint64_t Stops(bool orHigh) const {
     const __m256i cr = _mm256_set1_epi8(kCr), lf = _mm256_set1_epi8(kLf);

@@ -64,12 +64,16 @@ struct Sse2Block {
     const __m128i limit = _mm_set1_epi8(static_cast<char>(kFirstPlain - 1));
     __m128i any = _mm_setzero_si128();
     for (int k = 0; k < 4; ++k) {
-      // As signed bytes those of 0x80 or more are below 27 too.
-      const __m128i below = orHigh ? _mm_cmpgt_epi8(signedLimit, v[k])
+      // As signed bytes those of 0x80 or more are below 27 too, and a byte
+      // less 27 (with saturation) is negative exactly there.
+      const __m128i below = orHigh ? _mm_subs_epi8(v[k], signedLimit)
                                    : _mm_cmpeq_epi8(_mm_min_epu8(v[k], limit), v[k]);
       any = _mm_or_si128(any, below);
     }
     return _mm_movemask_epi8(any) != 0;
+  }
+  bool MayStopWith(const Sse2Block& next, bool orHigh) const {
+    return MayStop(orHigh) || next.MayStop(orHigh);
   }
   // The line stops (and, with orHigh, the bytes of 0x80 or more), the
   // compares joined before their bits are taken.
@@ -105,6 +109,9 @@ struct ScalarBlock {
     return Gather([orHigh](std::uint8_t x) { return IsLineStopByte(x) || (orHigh && x >= 0x80); });
   }
   bool MayStop(bool orHigh) const { return Stops(orHigh) != 0; }
+  bool MayStopWith(const ScalarBlock& next, bool orHigh) const {
+    return MayStop(orHigh) || next.MayStop(orHigh);
+  }
 };
 
 #if defined(__SSE2__)
@@ -133,8 +140,8 @@ template <typename B>
 __attribute__((always_inline)) inline const std::uint8_t* FindLineStopWith(const std::uint8_t* p,
                                                                            const std::uint8_t* end,
                                                                            bool orHigh) {
-  // Two blocks a round where plain text goes on: their loads overlap.
-  while (end - p >= 128 && !B(p).MayStop(orHigh) && !B(p + 64).MayStop(orHigh)) p += 128;
+  // Two blocks a round where plain text goes on, tested together.
+  while (end - p >= 128 && !B(p).MayStopWith(B(p + 64), orHigh)) p += 128;
   for (; end - p >= 64; p += 64) {
     const B b(p);
     if (!b.MayStop(orHigh)) continue;
