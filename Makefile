@@ -8,7 +8,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 .PHONY: all deps build run test test-asan test-tsan bench fuzz install uninstall deb screenshots clean
 
 FUZZ_SECONDS ?= 30
-TSAN_TESTS ?= FileMap|LineCount|LookAhead|ChapterEnd|TextScan
+TSAN_TESTS ?= FileMap|LineCount|LookAhead|EndWalk|EndInTheViewer|PassWholeShifts|TextScan|LongLines
 
 PREFIX ?= /usr/local
 

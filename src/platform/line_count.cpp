@@ -28,7 +28,7 @@ namespace {
 
 constexpr std::size_t kMarksPerPart = 2048;
 constexpr std::uint64_t kHelperWindow = 1 << 20;  // between two looks at the stop
-constexpr std::size_t kReadBytes = 256 << 10;     // a read where the file is not mapped
+constexpr std::size_t kReadBytes = 64 << 10;      // a span counted at once; a read of a copy
 constexpr std::size_t kHelperStack = 256 << 10;
 constexpr int kHelperNice = 10;
 // The mapped pages counted are given back this many at a time, so that the
@@ -36,7 +36,7 @@ constexpr int kHelperNice = 10;
 // that runs a thread of the program a flush of its address cache, and with
 // helpers running that costs more than reading copies of the file saves:
 // once the count is spread, every part reads copies.
-constexpr std::uint64_t kReleaseBytes = std::uint64_t{1} << 20;
+constexpr std::uint64_t kReleaseBytes = 1 << 20;
 constexpr auto kHelperWait = std::chrono::milliseconds(2);
 
 LineCountReads countReads = LineCountReads::InPlace;
