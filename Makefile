@@ -2,12 +2,14 @@
 # everything and runs every suite.
 BUILD    ?= build
 ASAN     ?= build-asan
+TSAN     ?= build-tsan
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build run test test-asan bench fuzz install uninstall deb screenshots clean
+.PHONY: all deps build run test test-asan test-tsan bench fuzz install uninstall deb screenshots clean
 
 FUZZ_SECONDS ?= 30
+TSAN_TESTS ?= FileMap|LineCount|LookAhead|EndWalk|EndInTheViewer|PassWholeShifts|TextScan|LongLines
 
 PREFIX ?= /usr/local
 
@@ -34,6 +36,13 @@ test-asan: deps
 	cmake -S . -B $(ASAN) $(CMAKE_FLAGS) -DFOLIO_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+
+# The suites that run the threads counting a chapter's lines, under
+# ThreadSanitizer.
+test-tsan: deps
+	cmake -S . -B $(TSAN) $(CMAKE_FLAGS) -DFOLIO_SANITIZE_THREAD=ON
+	cmake --build $(TSAN) -j $(JOBS) --target platform_tests shell_tests
+	cd $(TSAN) && ctest --output-on-failure -j $(JOBS) -L unit -R '$(TSAN_TESTS)'
 
 bench: build
 	@bash scripts/install-deps.sh bench
@@ -69,4 +78,4 @@ screenshots: build
 	bash scripts/screenshots.sh $(BUILD)/folio doc/images
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(DEB_BUILD)
+	rm -rf $(BUILD) $(ASAN) $(TSAN) $(DEB_BUILD)

@@ -1,5 +1,6 @@
 // Speed of the phrase scan through a large chapter (the window sliding 300
-// lines at a time, every line upper-cased once), and of printing one.
+// lines at a time, every line upper-cased once), of each copy of the
+// phrase run scan over plain text in memory, and of printing a chapter.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -12,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/phrase_scan.h"
 #include "shell/line_window.h"
 #include "shell/print_help.h"
 #include "shell/search.h"
@@ -103,7 +105,28 @@ void PrintWholeChapter(benchmark::State& state) {
   platform::SetHost(nullptr);
 }
 
+// Each copy of the run scan over 8 MiB of prose that does not hold the
+// phrase (its first and last characters often stand where they could start
+// it, as in "THE READER" against "the reader turns").
+void PhraseRunScans(benchmark::State& state) {
+  const platform::PhraseScanCopy* copies[4];
+  const std::size_t n = platform::PhraseScanCopies(copies, 4);
+  if (static_cast<std::size_t>(state.range(0)) >= n) {
+    state.SkipWithError("no such copy on this processor");
+    return;
+  }
+  std::string text;
+  while (text.size() < (8 << 20))
+    text += "The reader turns the page and the terminal answers at once, line after line.\r\n";
+  const platform::PhraseToFind phrase = platform::PhraseOf("THE READERS");
+  const platform::PhraseScanCopy& copy = *copies[state.range(0)];
+  for (auto _ : state) benchmark::DoNotOptimize(copy.bytesHold(text, phrase));
+  state.SetLabel(copy.name);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 BENCHMARK(ScanWholeChapter)->Unit(benchmark::kMillisecond);
+BENCHMARK(PhraseRunScans)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrintWholeChapter)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The chapter's line window on a long chapter: filling it from the start, the
 // forward and back shifts near the start and far into the chapter, the End
-// walk through the viewer, and drawing a page. Runs on the fake host, so no
-// time goes to a terminal.
+// walk through the viewer, End on chapters of 1 MiB to 1 GiB (before and
+// after the look-ahead has counted them), and drawing a page. Runs on the
+// fake host, so no time goes to a terminal.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "chapter_fixture.h"
@@ -14,7 +16,9 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "shell/end_walk.h"
 #include "shell/line_window.h"
+#include "shell/look_ahead.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
 #include "support/fake_host.h"
@@ -145,6 +149,71 @@ void EndWalk(benchmark::State& state) {
   CloseChapter();
 }
 
+// --- End on chapters of 1 MiB, 100 MiB and 1 GiB (the argument, in MiB) ---
+
+const std::string& ProseOf(std::int64_t mib) {
+  static std::map<std::int64_t, std::string> paths;
+  auto [it, made] = paths.try_emplace(mib);
+  if (made)
+    it->second = bench::ProseChapter("folio-bench-end-" + std::to_string(mib) + ".txt",
+                                     static_cast<std::uint64_t>(mib) << 20);
+  return it->second;
+}
+
+void OpenProse(support::FakeHost& host, std::int64_t mib) {
+  bench::OpenChapterFile(host, ProseOf(mib));
+  shell::FirstScreenPending = 0;
+  kit::LastKey = kit::NoKeyMark;
+}
+
+// End pressed on the first page before the look-ahead has counted anything:
+// until its page is there (the page from the end, or the walk where the
+// count is quick), and, as EndFirstUntilWalked, until the window holds what
+// the walk gives (the count, on helper threads where processors are free,
+// and the walk, in the waits that follow).
+void EndFirst(benchmark::State& state, bool untilWalked) {
+  support::FakeHost host;
+  OpenProse(host, state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    shell::StopLookAhead();
+    shell::LoadChapterStart();
+    shell::LineWindow.current = 24;
+    state.ResumeTiming();
+    shell::WalkToEnd();
+    while (untilWalked && platform::RunIdleWork()) {
+    }
+    state.PauseTiming();
+    shell::SettleEndWalk();
+    state.ResumeTiming();
+  }
+  CloseChapter();
+}
+void EndFirstUntilPage(benchmark::State& state) {
+  EndFirst(state, false);
+}
+void EndFirstUntilWalked(benchmark::State& state) {
+  EndFirst(state, true);
+}
+
+// End on the chapter counted before (the look-ahead done, or an End before
+// it): the walk, reading only its last windows.
+void EndCounted(benchmark::State& state) {
+  support::FakeHost host;
+  OpenProse(host, state.range(0));
+  shell::LoadChapterStart();
+  while (platform::RunIdleWork()) {
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    shell::LoadChapterStart();  // the count of the unchanged chapter is kept
+    shell::LineWindow.current = 24;
+    state.ResumeTiming();
+    shell::WalkToEnd();
+  }
+  CloseChapter();
+}
+
 // One page drawn into the screen buffer, as after every key in the viewer.
 void DrawPage(benchmark::State& state) {
   support::FakeHost host;
@@ -168,6 +237,19 @@ BENCHMARK(ShiftWindowBack)
     ->Args({kChapterLines, 0})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(EndWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(EndFirstUntilPage)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1024)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(EndFirstUntilWalked)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1024)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(EndCounted)->Arg(1)->Arg(100)->Arg(1024)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(DrawPage)->Unit(benchmark::kMicrosecond);
 
 // Without timing, for counting instructions with callgrind
@@ -212,4 +294,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (!written.empty()) std::filesystem::remove(written);
+  bench::RemoveWrittenFiles();
 }

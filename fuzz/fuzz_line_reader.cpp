@@ -3,18 +3,21 @@
 // position only moves forward within the file, and a seek back to a line's
 // position reads that line again. Then the quick ways the window reads
 // (runs of plain lines taken from the buffer) must give the same lines as
-// reading them one by one.
+// reading them one by one, and so must the line count (on this thread and
+// with helper threads) and the last lines found from the end.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz_common.h"
 #include "platform/dos.h"
+#include "platform/line_count.h"
 
 namespace {
 
@@ -92,6 +95,57 @@ std::vector<std::string> LinesInRuns(platform::TextFile& f, std::size_t run) {
   return lines;
 }
 
+// Where each line starts, read one by one from the top.
+std::vector<std::uint64_t> LineStarts(platform::TextFile& f) {
+  std::vector<std::uint64_t> starts;
+  std::string line;
+  platform::SeekFile(f, 0);
+  while (!platform::AtEof(f)) {
+    starts.push_back(platform::FilePosition(f));
+    platform::ReadLine(f, 255, line);
+  }
+  return starts;
+}
+
+// The line count from the line `from` on, counted on this thread in small
+// steps or with helper threads, agrees with the lines read one by one.
+void CheckCount(platform::TextFile& f, const std::uint8_t* data, std::size_t size,
+                const std::vector<std::uint64_t>& starts, std::size_t from, bool helpers) {
+  const std::uint64_t at = from < starts.size() ? starts[from] : platform::FilePosition(f);
+  platform::LineCount count;
+  Check(platform::BeginLineCount(count, f, at, 7, from % 7));
+  if (helpers) platform::SpreadLineCount(count, 3, 1 + size % 97, from % 2 == 0);
+  while (platform::StepLineCount(count, 1 + size % 1000)) {
+  }
+  Check(platform::StateOf(count) == platform::LineCountState::Done);
+  const platform::LineCountResult& r = platform::ResultOf(count);
+  const std::uint64_t lines = from < starts.size() ? starts.size() - from : 0;
+  Check(r.lines == lines);
+  const auto* z = static_cast<const std::uint8_t*>(std::memchr(data, 26, size));
+  Check(r.end == (z != nullptr ? static_cast<std::uint64_t>(z - data) : size));
+  const bool open = r.end > at && data[r.end - 1] != '\r' && data[r.end - 1] != '\n';
+  Check(r.ends == lines - (open ? 1 : 0));
+  for (const platform::LineMark& m : r.marks) {
+    Check(m.position >= at && m.position < r.end && m.line >= 1 && m.line <= r.ends);
+    Check(data[m.position] == '\r' || data[m.position] == '\n');
+    // The mark ends the line its number says.
+    Check(starts[from + m.line - 1] <= m.position);
+    if (m.line < lines) Check(starts[from + m.line] > m.position);
+  }
+}
+
+// The last lines found from the end start where the reader starts them (a
+// fuzz input fits in the one block read from the end, so a Ctrl-Z anywhere
+// is seen).
+void CheckLastLines(platform::TextFile& f, const std::vector<std::uint64_t>& starts) {
+  for (std::size_t count = 1; count <= starts.size() + 1 && count <= 40; ++count) {
+    std::uint64_t start = 0;
+    const bool found = platform::FindLastLines(f, count, std::uint64_t{1} << 20, start);
+    Check(found == (count <= starts.size()));
+    if (found) Check(start == starts[starts.size() - count]);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -120,6 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> one = LinesOneByOne(f);
   const std::uint64_t end = platform::FilePosition(f);
   Check(LinesInRuns(f, 1 + size % 400) == one && platform::FilePosition(f) == end);
+  const std::vector<std::uint64_t> starts = LineStarts(f);
+  CheckCount(f, data, size, starts, 0, false);
+  CheckCount(f, data, size, starts, size % 5, size % 3 == 0);
+  CheckLastLines(f, starts);
   platform::CloseFile(f);
   platform::IoResult();
   return 0;

@@ -4,7 +4,9 @@
 // FIFO, a directory or a device while it is open. The line window's
 // invariants are checked every time the program looks for input; while the
 // file is unchanged every slot is also checked against the chapter's lines
-// read from the top in one go.
+// read from the top in one go. One input in three leaves the count of the
+// chapter to End, which shows the page from the end first and counts on
+// helper threads.
 //
 // Input: a flags byte, a token count n, n key tokens, then the chapter text;
 // one input in five (by its size) keeps only a few line starts for the back
@@ -30,7 +32,9 @@
 #include "kit/state.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "shell/end_walk.h"
 #include "shell/line_window.h"
+#include "shell/look_ahead.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
 #include "support/fake_host.h"
@@ -180,9 +184,15 @@ void CheckSlotsAgainstChapter() {
   }
 }
 
-// With `full`, the slots are also compared with the chapter's lines.
+// With `full`, the slots are also compared with the chapter's lines. While
+// End shows the page from the end and waits for its count, the window holds
+// that page at slot 100, and the walk is checked once it is made.
 void CheckWindow(bool full) {
   const auto& w = shell::LineWindow;
+  if (shell::EndWalkWaiting()) {
+    Check(w.current == 100 && w.last == 100 && w.moreAfter == 0);
+    return;
+  }
   Check((w.moreAfter != 0) == (w.last == shell::OpenEndMark));
   Check((w.moreBefore != 0) == (w.fileLineAtEnd > 400));
   if (w.moreBefore != 0) Check((w.fileLineAtEnd - 400) % 300 == 0);
@@ -405,8 +415,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One input in five remembers only a few window starts, so that the table
   // is thinned and back shifts read on from far before their start.
   if (size % 5 == 0) shell::SetLineAnchorLimit(static_cast<int>(1 + size % 4));
+  // One input in three counts nothing in the waits before End, which then
+  // shows the page from the end while two helper threads count the rest.
+  if (size % 3 == 0) {
+    shell::LookAheadLimits limits;
+    limits.waitBudgetBytes = 0;
+    limits.helpers = 2;
+    limits.minPartBytes = 1;
+    limits.evenIfBusy = true;
+    shell::SetLookAheadLimits(limits);
+    shell::SetEndWalkAtOnceBytes(0);
+  }
   ViewOnce();
   shell::SetLineAnchorLimit(1 << 30);
+  shell::SetLookAheadLimits({});
+  shell::SetEndWalkAtOnceBytes(4 << 20);
   support::ResetProgramState();
   platform::SetHost(nullptr);
   run = Run{};  // nothing of this input stays allocated, so no leak is suspected

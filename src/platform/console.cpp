@@ -41,6 +41,7 @@ struct ConsoleState {
   bool busy = false;            // a BusyTick found changes not shown yet
   std::uint64_t busySince = 0;  // and when it first did
   IdleStep idle = nullptr;      // work for the waits, while there is some
+  int idleAfterMs = kIdleAfterMs;
 };
 
 // One console for the program. A namespace-scope object rather than a
@@ -356,7 +357,6 @@ bool KeyPressed() {
 // The steps start once the screen has been shown for a while: the terminal,
 // woken by what was written, may wait for the processor they would hold.
 std::uint8_t ReadKey() {
-  constexpr int kIdleAfterMs = 20;
   ConsoleState& s = S();
   bool settled = false;
   while (s.input.keys.empty() && !TakeWheelNotch()) {
@@ -365,7 +365,7 @@ std::uint8_t ReadKey() {
       Poll(-1);
       continue;
     }
-    Poll(settled ? 0 : kIdleAfterMs);
+    Poll(settled ? 0 : s.idleAfterMs);
     settled = true;
     if (s.input.keys.empty() && s.pointer.pendingNotches == 0) RunIdleWork();
   }
@@ -402,8 +402,9 @@ std::size_t QueuedKeys() {
   return S().input.keys.size();
 }
 
-void SetIdleWork(IdleStep step) {
+void SetIdleWork(IdleStep step, int afterMs) {
   S().idle = step;
+  S().idleAfterMs = afterMs;
 }
 
 bool RunIdleWork() {
@@ -517,7 +518,7 @@ void PresentScreen() {
 // than that shows only its end, and longer work its progress.
 void BusyTick() {
   ConsoleState& s = S();
-  if (!s.dirty) return;
+  if (!s.dirty || !HostInstalled()) return;
   const std::uint64_t now = CurrentHost().NowMs();
   if (!s.busy) {
     s.busy = true;

@@ -83,9 +83,11 @@ void AcceptPaste(bool on);
 bool TakePaste(std::u32string& text);
 
 // Work done while ReadKey waits: a short step at a time, as long as no input
-// is waiting and the step returns true (more to do). Null clears it.
+// is waiting and the step returns true (more to do). Null clears it. The
+// steps start once a wait has lasted `afterMs` (the screen shown a while).
 using IdleStep = bool (*)();
-void SetIdleWork(IdleStep step);
+constexpr int kIdleAfterMs = 20;
+void SetIdleWork(IdleStep step, int afterMs = kIdleAfterMs);
 // One step of the idle work now; false when none is left.
 bool RunIdleWork();
 

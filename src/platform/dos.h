@@ -28,6 +28,9 @@ struct TextFile {
 
   std::string name;
   int fd = -1;
+  // The rest of a line longer than the buffer is passed in a mapping of the
+  // file instead of being read into the buffer (tests compare both ways).
+  bool skimsLongLines = true;
   struct Buffer;
   std::unique_ptr<Buffer> buffer;
 };
@@ -93,6 +96,13 @@ void SkipLine(TextFile& f);
 std::uint64_t SkipLines(TextFile& f, std::uint64_t count);
 // True at the physical end or when the next character is Ctrl-Z.
 bool AtEof(TextFile& f);
+// Where the last `count` lines of the file's text begin, found from its end
+// backwards: the text ends at the physical end, or at the first Ctrl-Z in
+// what is read on the way back, blocks of 64 KiB (one further in is not
+// seen). False when the
+// file holds fewer lines than that, or finding them would read more than
+// `limit` bytes. Reads with pread: the read position stays as it was.
+bool FindLastLines(TextFile& f, std::size_t count, std::uint64_t limit, std::uint64_t& start);
 // The byte offset of the next line to be read, and a move back to one.
 std::uint64_t FilePosition(const TextFile& f);
 void SeekFile(TextFile& f, std::uint64_t position);
@@ -100,6 +110,12 @@ void SeekFile(TextFile& f, std::uint64_t position);
 // still buffered when it holds the position, else as SeekFile.
 void StepBackTo(TextFile& f, std::uint64_t position);
 void CloseFile(TextFile& f);
+
+// The bytes this thread has read from text files and scanned in them, for a
+// test host that models the time reading takes.
+std::uint64_t BytesReadOnThisThread();
+// Counts `bytes` read or scanned by this thread.
+void CountBytesRead(std::uint64_t bytes);
 
 // What tells one state of an open file from another: which file it is, its
 // size and the times of its last change; equal stamps are taken as the same

@@ -21,4 +21,8 @@ void SetHost(Host* host) {
   current = host;
 }
 
+bool HostInstalled() {
+  return current != nullptr;
+}
+
 }  // namespace platform

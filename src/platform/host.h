@@ -107,5 +107,7 @@ class Host {
 // The host in force. Set once at start-up (or by a test) before anything else.
 Host& CurrentHost();
 void SetHost(Host* host);
+// Whether one is set: the text files tick the console, which works without one.
+bool HostInstalled();
 
 }  // namespace platform

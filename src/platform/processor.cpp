@@ -1,5 +1,9 @@
 #include "platform/processor.h"
 
+#include <sched.h>
+
+#include <cstdio>
+
 #if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
 // The C library's header is written in C, whose boolean type clang's C++
 // does not take; its functions are inline, so the spelling is all that counts.
@@ -26,6 +30,20 @@ bool ProcessorHasAvx2() {
 #else
   return false;
 #endif
+}
+
+int ProcessorsFree() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+  const int usable = CPU_COUNT(&set);
+  // The fourth field of the load average: running threads / all of them.
+  int running = 1;
+  if (std::FILE* f = std::fopen("/proc/loadavg", "re")) {
+    if (std::fscanf(f, "%*s %*s %*s %d", &running) != 1) running = 1;
+    std::fclose(f);
+  }
+  return usable > running ? usable - running : 0;
 }
 
 }  // namespace platform

@@ -8,4 +8,9 @@ namespace platform {
 bool ProcessorCountsBits();  // POPCNT
 bool ProcessorHasAvx2();     // and the system keeps its registers
 
+// The processors this program may run on that nothing else is running on
+// now (the system's count of running threads, this one included, taken from
+// those it may use).
+int ProcessorsFree();
+
 }  // namespace platform

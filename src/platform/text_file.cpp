@@ -3,6 +3,7 @@
 // a file that shrinks or grows under the reader only changes what is read.
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,15 +11,13 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
+#include "platform/console.h"
 #include "platform/dos.h"
-#include "platform/plain_run_scan.h"
-#include "platform/processor.h"
+#include "platform/file_map.h"
+#include "platform/text_scan.h"
 #include "platform/utf8.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace platform {
 
@@ -27,6 +26,9 @@ constexpr std::size_t kBufferBytes = 256 * 1024;
 // twice as large up to the whole buffer: a window refilled far into a chapter
 // needs a few hundred lines, a scan through it the long reads.
 constexpr std::size_t kFirstReadBytes = 16 * 1024;
+
+// A line that goes on past this much is passed in a mapping of the file.
+constexpr std::size_t kSkimAfter = 64 * 1024;
 
 // The buffer starts at what the first two reads need and takes its whole
 // size only at the third, so a short file never maps all of it; it is empty
@@ -48,6 +50,7 @@ TextFile::TextFile() = default;
 namespace {
 
 int lastIoResult = 0;
+thread_local std::uint64_t bytesRead = 0;
 
 void CloseQuietly(TextFile& f) {
   if (f.fd >= 0) ::close(f.fd);
@@ -59,9 +62,18 @@ int ErrorCode(int error) {
   return error == EACCES || error == EPERM ? kIoAccessDenied : kIoFileNotFound;
 }
 
+// Whether a read would return at once. A file on a disk always reads; a
+// "regular" file of the kernel's (its log) may wait for what is not there yet.
+bool ReadsWithoutWaiting(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
+}
+
 // Opens a regular file for reading. Anything else is refused before it is
 // opened (a device may act on an open); the non-blocking open keeps a FIFO
-// swapped in meanwhile from hanging, and fstat refuses it.
+// swapped in meanwhile from hanging, and fstat refuses it. The descriptor
+// stays non-blocking: a file that would make a read wait is refused now, and
+// ends where a read later would wait.
 int OpenRegular(const std::string& path, int& fd) {
   struct stat st;
   // A name with a NUL in it names no file (the system would read it cut short).
@@ -70,18 +82,20 @@ int OpenRegular(const std::string& path, int& fd) {
   if (!S_ISREG(st.st_mode)) return kIoFileNotFound;
   fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return ErrorCode(errno);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ReadsWithoutWaiting(fd)) {
     ::close(fd);
     fd = -1;
     return kIoFileNotFound;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return 0;
 }
 
 // Reads the next piece of the file into the emptied buffer; false at the
-// physical end (or on a read error, which ends the file as well).
+// physical end (or on a read error, a read that would wait included, which
+// ends the file as well). A long read shows the screen's changes as busy
+// work does.
 bool Refill(TextFile& f) {
+  BusyTick();
   TextFile::Buffer& b = *f.buffer;
   b.offset += b.end;
   b.begin = b.end = 0;
@@ -95,6 +109,7 @@ bool Refill(TextFile& f) {
     const ssize_t n = ::pread(f.fd, b.data.get(), b.nextRead, static_cast<off_t>(b.offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
+    bytesRead += static_cast<std::uint64_t>(n);
     b.end = static_cast<std::size_t>(n);
     b.nextRead = std::min(kBufferBytes, 2 * b.nextRead);
     return true;
@@ -103,67 +118,6 @@ bool Refill(TextFile& f) {
 
 bool IsLineStop(std::uint8_t c) {
   return c == '\r' || c == '\n' || c == 26;
-}
-
-// The first byte from p that ends a line (CR, LF, Ctrl-Z) or, with `orHigh`,
-// that is 0x80 or more; `end` when there is none. Sixteen bytes at a time
-// (eight without SSE2) skip where none is below 27 (and, with `orHigh`, none
-// is 0x80 or more).
-const std::uint8_t* FindStop(const std::uint8_t* p, const std::uint8_t* end, bool orHigh) {
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8(26);
-  const int highMask = orHigh ? 0xFFFF : 0;
-  while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                                       _mm_cmpeq_epi8(v, eof));
-    const int mask = _mm_movemask_epi8(stops) | (_mm_movemask_epi8(v) & highMask);
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
-  }
-#else
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  const std::uint64_t highMask = orHigh ? kHighs : 0;
-  while (end - p >= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    if ((((w - kOnes * 27) & ~w & kHighs) | (w & highMask)) != 0) break;
-    p += 8;
-  }
-#endif
-  for (; p < end; ++p) {
-    if (IsLineStop(*p) || (orHigh && *p >= 0x80)) return p;
-  }
-  return end;
-}
-
-// The first byte from p that is below 27 (a line end, a tab or another control
-// code) or 0x80 or more; `end` when there is none.
-const std::uint8_t* FindSpecial(const std::uint8_t* p, const std::uint8_t* end) {
-#if defined(__SSE2__)
-  // As signed bytes those of 0x80 or more are negative: one compare finds both
-  // kinds. Thirty-two bytes a step, since most lines are longer than that.
-  const __m128i limit = _mm_set1_epi8(27);
-  auto special = [&](const std::uint8_t* at) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, limit)));
-  };
-  while (end - p >= 32) {
-    const unsigned mask = special(p) | (special(p + 16) << 16);
-    if (mask != 0) return p + __builtin_ctz(mask);
-    p += 32;
-  }
-  if (end - p >= 16) {
-    const unsigned mask = special(p);
-    if (mask != 0) return p + __builtin_ctz(mask);
-    p += 16;
-  }
-#endif
-  for (; p < end; ++p) {
-    if (*p < 27 || *p >= 0x80) return p;
-  }
-  return end;
 }
 
 void Keep(std::string& kept, std::size_t keep, const std::uint8_t* from, const std::uint8_t* to) {
@@ -183,20 +137,84 @@ void PassLineEnd(TextFile& f) {
   if ((b.begin < b.end || Refill(f)) && b.data[b.begin] == '\n') ++b.begin;
 }
 
+// The buffer emptied, the next read to start at `position`.
+void EmptyBufferAt(TextFile::Buffer& b, std::uint64_t position) {
+  b.offset = position;
+  b.begin = b.end = 0;
+}
+
+// The line's bytes from p to its stop (a line end, or the end when none is
+// in [p, end)), checked as UTF-8 with `scan`: where it stopped.
+const std::uint8_t* PassLineBytes(const std::uint8_t* p, const std::uint8_t* end, Utf8Scan* scan) {
+  for (;;) {
+    if (scan != nullptr) p = scan->FeedHigh(p, end);
+    const std::uint8_t* stop = FindLineStop(p, end, scan != nullptr && scan->valid);
+    if (stop == end || *stop < 0x80) return stop;
+    p = stop;  // a high byte, fed on the next round
+  }
+}
+
+struct Skim {
+  const std::uint8_t* from;
+  const std::uint8_t* end;
+  Utf8Scan* scan;
+  const std::uint8_t* stop;
+};
+
+void SkimMapped(void* context) {
+  Skim& s = *static_cast<Skim*>(context);
+  s.stop = PassLineBytes(s.from, s.end, s.scan);
+}
+
+// The rest of a line too long for the buffer is passed through a mapping of
+// the file, a window at a time, instead of being copied in: the buffer is
+// left empty where the line stops (or where the file ended as mapped, or
+// where a mapping could not be made or read, for the reads to go on from).
+void SkimRestOfLine(TextFile& f, Utf8Scan* scan) {
+  constexpr std::size_t kWindow = 8 << 20;
+  TextFile::Buffer& b = *f.buffer;
+  std::uint64_t at = b.offset + b.end;
+  struct stat st;
+  if (!PrepareGuardedScans() || ::fstat(f.fd, &st) != 0 ||
+      static_cast<std::uint64_t>(st.st_size) <= at)
+    return;
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  while (at < size) {
+    FileMapping m;
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size - at));
+    if (!MapFileRange(f.fd, at, length, m)) break;
+    Skim skim{m.data, m.data + length, scan, nullptr};
+    const bool read = ScanGuarded(m, &SkimMapped, &skim);
+    UnmapFileRange(m);
+    if (!read) break;
+    const auto passed = static_cast<std::uint64_t>(skim.stop - skim.from);
+    CountBytesRead(passed);
+    BusyTick();
+    at += passed;
+    if (passed < length) break;
+  }
+  EmptyBufferAt(b, at);
+}
+
 // Reads past the end of the next line, keeping its first `keep` bytes in
 // `kept`. With `scan`, the whole line, kept or not, is checked as UTF-8.
+// Past a whole buffer of it with nothing more to keep, the rest is skimmed.
 void ScanLine(TextFile& f, std::size_t keep, std::string& kept, Utf8Scan* scan) {
   TextFile::Buffer& b = *f.buffer;
   kept.clear();
+  std::uint64_t passed = 0;
   for (;;) {
-    if (b.begin == b.end && !Refill(f)) break;
+    if (b.begin == b.end) {
+      if (passed >= kSkimAfter && kept.size() >= keep && f.skimsLongLines) SkimRestOfLine(f, scan);
+      if (b.begin == b.end && !Refill(f)) break;
+    }
     const std::uint8_t* start = b.data.get() + b.begin;
     const std::uint8_t* end = b.data.get() + b.end;
-    const std::uint8_t* p = scan != nullptr ? scan->FeedHigh(start, end) : start;
-    const std::uint8_t* stop = FindStop(p, end, scan != nullptr && scan->valid);
+    const std::uint8_t* stop = PassLineBytes(start, end, scan);
     Keep(kept, keep, start, stop);
+    passed += static_cast<std::uint64_t>(stop - start);
     b.begin = static_cast<std::size_t>(stop - b.data.get());
-    if (stop == end || *stop >= 0x80) continue;  // a high byte is fed on the next pass
+    if (stop == end) continue;
     PassLineEnd(f);
     break;
   }
@@ -223,7 +241,7 @@ bool ReadyToRead(TextFile& f) {
 bool TakeBuffered(TextFile::Buffer& b, std::string_view& line) {
   const std::uint8_t* start = b.data.get() + b.begin;
   const std::uint8_t* end = b.data.get() + b.end;
-  const std::uint8_t* stop = FindSpecial(start, end);
+  const std::uint8_t* stop = FindSpecialByte(start, end);
   if (stop == end || !IsLineStop(*stop) || (*stop == '\r' && stop + 1 == end)) return false;
   line = std::string_view(reinterpret_cast<const char*>(start),
                           static_cast<std::size_t>(stop - start));
@@ -232,96 +250,6 @@ bool TakeBuffered(TextFile::Buffer& b, std::string_view& line) {
   if (*stop == '\r' && *next == '\n') ++next;
   b.begin = static_cast<std::size_t>(next - b.data.get());
   return true;
-}
-
-#if defined(__SSE2__)
-// Bits for the bytes of the 64 from p that are below 27 or 0x80 or more.
-std::uint64_t SpecialBits64(const std::uint8_t* p) {
-  const __m128i limit = _mm_set1_epi8(27);
-  std::uint64_t bits = 0;
-  for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(limit, v)));
-    bits |= static_cast<std::uint64_t>(mask) << (16 * k);
-  }
-  return bits;
-}
-#endif
-
-// Plain lines taken from the buffer's read position while whole blocks of 64
-// bytes are left: the special bytes of each block are found at once, and
-// each line ends at the next of them. Stops, the read position at the start
-// of the line not taken, at a line that is not plain, at a CR whose LF cannot
-// be seen, or where no whole block is left; `atEnd` tells a Ctrl-Z.
-std::size_t TakeLinesByBlocks(TextFile::Buffer& b, std::string_view* lines, std::size_t count,
-                              bool& atEnd) {
-  std::size_t n = 0;
-#if defined(__SSE2__)
-  const std::uint8_t* data = b.data.get();
-  std::size_t pos = b.begin;  // where the next line starts
-  std::size_t base = pos;     // the block whose special bytes `bits` holds, from pos on
-  if (b.end - base < 64) return 0;
-  std::uint64_t bits = SpecialBits64(data + base);
-  while (n < count) {
-    if (bits == 0) {
-      base += 64;
-      if (b.end - base < 64) break;
-      bits = SpecialBits64(data + base);
-      if (pos > base) bits &= ~std::uint64_t{0} << (pos - base);  // the LF of a CR LF
-      continue;
-    }
-    const std::size_t stop = base + static_cast<std::size_t>(__builtin_ctzll(bits));
-    const std::uint8_t c = data[stop];
-    if (!IsLineStop(c) || (c == '\r' && stop + 1 == b.end)) break;
-    if (c == 26 && stop == pos) {  // a Ctrl-Z where a line would start: no line
-      atEnd = true;
-      break;
-    }
-    lines[n++] = std::string_view(reinterpret_cast<const char*>(data + pos), stop - pos);
-    bits &= bits - 1;
-    if (c == 26) {  // Ctrl-Z stays, so the file stays at its end
-      pos = stop;
-      atEnd = true;
-      break;
-    }
-    pos = stop + 1;
-    if (c == '\r' && data[pos] == '\n') {
-      ++pos;
-      if (pos - 1 - base < 64) bits &= bits - 1;  // the LF is the next special byte
-    }
-  }
-  b.begin = pos;
-#else
-  (void)b, (void)lines, (void)count, (void)atEnd;
-#endif
-  return n;
-}
-
-// The line ends in the 64 bytes from p when they may be passed at once: all
-// in the buffer, no Ctrl-Z among them and no CR at their end (its LF would be
-// in the next ones). Otherwise a count too large for any caller, so that
-// the bytes are taken a line at a time.
-__attribute__((always_inline)) inline std::uint64_t LineEndsIn64(const TextFile::Buffer& b,
-                                                                 const std::uint8_t* p) {
-  constexpr std::uint64_t kTakeSlowly = ~std::uint64_t{0};
-  if (static_cast<std::size_t>(b.data.get() + b.end - p) < 64 || p[63] == '\r') return kTakeSlowly;
-#if defined(__SSE2__)
-  const __m128i crs = _mm_set1_epi8('\r'), lfs = _mm_set1_epi8('\n'), eofs = _mm_set1_epi8(26);
-  std::uint64_t cr = 0, lf = 0, eof = 0;
-#pragma GCC unroll 4
-  for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    const auto shift = static_cast<unsigned>(16 * k);
-    cr |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))} << shift;
-    lf |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))} << shift;
-    eof |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, eofs)))}
-           << shift;
-  }
-  if (eof != 0) return kTakeSlowly;
-  return static_cast<std::uint64_t>(__builtin_popcountll(cr | (lf & ~(cr << 1))));
-#else
-  return kTakeSlowly;
-#endif
 }
 
 }  // namespace
@@ -412,7 +340,7 @@ std::size_t TakePlainLines(TextFile& f, std::string_view* lines, std::size_t cou
   TextFile::Buffer& b = *f.buffer;
   if (b.begin == b.end && !Refill(f)) return 0;
   bool atEnd = false;
-  std::size_t n = TakeLinesByBlocks(b, lines, count, atEnd);
+  std::size_t n = TakePlainLinesInBlocks(b.data.get(), b.begin, b.end, lines, count, atEnd);
   // The last lines of the buffer, where no whole block is left, one at a time;
   // the blocks may have stopped right at a Ctrl-Z.
   atEnd = atEnd || (b.begin < b.end && b.data[b.begin] == 26);
@@ -445,52 +373,34 @@ void SkipLine(TextFile& f) {
   if (ReadyToRead(f)) ScanLine(f, 0, f.buffer->kept, nullptr);
 }
 
-namespace {
-
-// As many SkipLine calls, without keeping anything of the lines. Where 64
-// bytes are in the buffer and hold no Ctrl-Z, their line ends are counted at
-// once (a CR, or an LF not right after one); a block that ends in a CR, and
-// the block where the count runs out, go a line at a time. At a Ctrl-Z or
-// the physical end the rest of the skips would change nothing.
-__attribute__((always_inline)) inline std::uint64_t SkipLinesBody(TextFile& f,
-                                                                  std::uint64_t count) {
+// As many SkipLine calls, without keeping anything of the lines: the line
+// ends are counted a buffer at a time. At a Ctrl-Z or the physical end the
+// rest of the skips would change nothing.
+std::uint64_t SkipLines(TextFile& f, std::uint64_t count) {
   if (!ReadyToRead(f)) return 0;
   TextFile::Buffer& b = *f.buffer;
-  const std::uint64_t wanted = count;
-  while (count > 0) {
-    if (b.begin == b.end && !Refill(f)) return wanted - count;
-    const std::uint8_t* data = b.data.get();
-    const std::uint64_t ends = LineEndsIn64(b, data + b.begin);
-    if (ends < count) {
-      count -= ends;
-      b.begin += 64;
-      continue;
+  std::uint64_t left = count;
+  bool afterCr = false;  // the read position is a line start
+  while (left > 0) {
+    if (b.begin == b.end && !Refill(f)) break;
+    const LineEndCount r = CountLineEnds(b.data.get() + b.begin, b.end - b.begin, left, afterCr);
+    left -= r.ends;
+    if (r.full) {
+      b.begin += r.at;
+      PassLineEnd(f);
+      break;
     }
-    const std::uint8_t* stop = FindStop(data + b.begin, data + b.end, false);
-    b.begin = static_cast<std::size_t>(stop - data);
-    if (b.begin == b.end) continue;  // the line goes on in the next read
-    if (*stop == 26) return wanted - count;
-    PassLineEnd(f);
-    --count;
+    if (r.ctrlZ) {
+      b.begin += r.at;
+      break;
+    }
+    afterCr = r.endsWithCr;
+    // A whole buffer in one line: the rest of it is skimmed.
+    const bool inOneLine = r.ends == 0 && !afterCr && b.end - b.begin == kBufferBytes;
+    b.begin = b.end;
+    if (inOneLine && f.skimsLongLines) SkimRestOfLine(f, nullptr);
   }
-  return wanted;
-}
-
-// Where the processor counts bits itself, a copy of the skip uses it.
-__attribute__((target("popcnt"))) std::uint64_t SkipLinesCountingBits(TextFile& f,
-                                                                      std::uint64_t count) {
-  return SkipLinesBody(f, count);
-}
-
-std::uint64_t SkipLinesPlain(TextFile& f, std::uint64_t count) {
-  return SkipLinesBody(f, count);
-}
-
-}  // namespace
-
-std::uint64_t SkipLines(TextFile& f, std::uint64_t count) {
-  static const bool countsBits = ProcessorCountsBits();
-  return countsBits ? SkipLinesCountingBits(f, count) : SkipLinesPlain(f, count);
+  return count - left;
 }
 
 bool AtEof(TextFile& f) {
@@ -498,6 +408,111 @@ bool AtEof(TextFile& f) {
   TextFile::Buffer& b = *f.buffer;
   if (b.begin == b.end && !Refill(f)) return true;
   return b.data[b.begin] == 26;
+}
+
+namespace {
+
+// Reads file bytes [from, to) a block at a time from the back, for the scan
+// of lines backwards.
+struct BackwardReader {
+  int fd;
+  std::vector<std::uint8_t> block;
+  std::uint64_t blockStart = 0, blockEnd = 0;
+  std::uint64_t firstCtrlZ = 0;  // in the block; blockEnd when none
+  std::uint64_t read = 0;        // bytes read so far
+
+  // The block that ends at `to`, of 64 KiB or less; false on a read error
+  // or when it would pass the limit.
+  bool Load(std::uint64_t to, std::uint64_t limit) {
+    constexpr std::uint64_t kBlock = 64 * 1024;
+    block.resize(kBlock);
+    const std::uint64_t from = to > kBlock ? to - kBlock : 0;
+    const auto n = static_cast<std::size_t>(to - from);
+    if (read + n > limit) return false;
+    if (::pread(fd, block.data(), n, static_cast<off_t>(from)) != static_cast<ssize_t>(n))
+      return false;
+    blockStart = from;
+    blockEnd = to;
+    const void* z = std::memchr(block.data(), 26, n);
+    firstCtrlZ =
+        z != nullptr
+            ? from + static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(z) - block.data())
+            : to;
+    read += n;
+    CountBytesRead(n);
+    return true;
+  }
+  bool ByteAt(std::uint64_t at, std::uint8_t& c) {
+    if (at >= blockStart && at < blockEnd) {
+      c = block[at - blockStart];
+      return true;
+    }
+    return ::pread(fd, &c, 1, static_cast<off_t>(at)) == 1;
+  }
+};
+
+// The line ends before the text's end `end`, counted from the back: the last
+// `count` lines start after the count-th line end before the last line's
+// own, or at the file's start. A Ctrl-Z met on the way moves the end there;
+// the count starts again.
+enum class Backward { Found, TooFew, CtrlZ, Failed };
+Backward CountBack(BackwardReader& r, std::uint64_t& end, std::size_t count, std::uint64_t limit,
+                   std::uint64_t& start) {
+  std::uint8_t c = 0;
+  if (end == 0) return Backward::TooFew;
+  std::uint64_t hi = end;  // what lies before this is not counted yet
+  // The last line's own end, if it has one.
+  if (hi > 0 && r.ByteAt(hi - 1, c) && (c == '\n' || c == '\r')) {
+    --hi;
+    std::uint8_t before = 0;
+    if (c == '\n' && hi > 0 && r.ByteAt(hi - 1, before) && before == '\r') --hi;
+  }
+  // The line after the count-th line end found starts the last `count`.
+  for (std::size_t found = 0; found < count;) {
+    if (hi == 0) {  // the first line: it starts the file
+      start = 0;
+      return found + 1 == count ? Backward::Found : Backward::TooFew;
+    }
+    if (!(hi > r.blockStart && hi <= r.blockEnd) && !r.Load(hi, limit)) return Backward::Failed;
+    if (r.firstCtrlZ < hi) {  // the text ends there, if not before
+      end = r.firstCtrlZ;
+      return Backward::CtrlZ;
+    }
+    const std::uint8_t* base = r.block.data() - r.blockStart;
+    const std::uint8_t* stop = FindLastLineStop(base + r.blockStart, base + hi);
+    if (stop == nullptr) {
+      hi = r.blockStart;
+      continue;
+    }
+    const auto at = static_cast<std::uint64_t>(stop - base);
+    if (++found == count) {
+      start = at + 1;
+      return Backward::Found;
+    }
+    hi = at;
+    if (*stop == '\n' && at > 0 && r.ByteAt(at - 1, c) && c == '\r') --hi;
+  }
+  return Backward::Found;
+}
+
+}  // namespace
+
+bool FindLastLines(TextFile& f, std::size_t count, std::uint64_t limit, std::uint64_t& start) {
+  struct stat st;
+  if (!IsOpen(f) || ::fstat(f.fd, &st) != 0 || count == 0) return false;
+  BackwardReader reader{f.fd, {}};
+  auto end = static_cast<std::uint64_t>(st.st_size);
+  for (;;) {
+    switch (CountBack(reader, end, count, limit, start)) {
+      case Backward::Found:
+        return true;
+      case Backward::CtrlZ:
+        continue;
+      case Backward::TooFew:
+      case Backward::Failed:
+        return false;
+    }
+  }
 }
 
 std::uint64_t FilePosition(const TextFile& f) {
@@ -526,6 +541,14 @@ void SeekFile(TextFile& f, std::uint64_t position) {
 void CloseFile(TextFile& f) {
   lastIoResult = IsOpen(f) ? 0 : kIoFileNotOpen;
   CloseQuietly(f);
+}
+
+std::uint64_t BytesReadOnThisThread() {
+  return bytesRead;
+}
+
+void CountBytesRead(std::uint64_t bytes) {
+  bytesRead += bytes;
 }
 
 bool StampOf(const TextFile& f, FileStamp& stamp) {

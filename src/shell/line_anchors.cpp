@@ -19,6 +19,7 @@ namespace {
 constexpr int kMaxAnchors = 16384;
 struct LineAnchorTable {
   std::array<std::uint64_t, kMaxAnchors> positions;  // entry i: start k = i * stride
+  std::array<std::uint32_t, kMaxAnchors> skips;      // lines from there to the start
   int limit = kMaxAnchors;
   int count = 0;
   std::int64_t stride = 1;
@@ -39,9 +40,24 @@ RecentStartTable RecentStarts;
 
 void ThinLineAnchors() {
   LineAnchorTable& t = LineAnchors;
-  for (int i = 0; 2 * i < t.count; ++i) t.positions[i] = t.positions[2 * i];
+  for (int i = 0; 2 * i < t.count; ++i) {
+    t.positions[i] = t.positions[2 * i];
+    t.skips[i] = t.skips[2 * i];
+  }
   t.count = (t.count + 1) / 2;
   t.stride *= 2;
+}
+
+// Start k, the next not known, is `skip` lines on from `position`.
+void AddStart(std::uint64_t position, std::uint64_t skip) {
+  LineAnchorTable& t = LineAnchors;
+  const std::int64_t k = t.nextStart++;
+  if (skip == 0) NoteRecentStart(k, position);
+  if (k % t.stride != 0) return;
+  if (t.count >= t.limit) ThinLineAnchors();
+  if (k % t.stride != 0) return;
+  t.positions[t.count] = position;
+  t.skips[t.count++] = static_cast<std::uint32_t>(skip);
 }
 
 }  // namespace
@@ -62,21 +78,39 @@ void ForgetLineAnchors() {
 // `position`. Lines met again after a back shift are already known and change
 // nothing.
 void RememberLineStart(std::int64_t chapterLine, std::uint64_t position) {
-  LineAnchorTable& t = LineAnchors;
-  if (chapterLine != t.nextStart * kShiftLines + 1) return;  // no division on every line
-  const std::int64_t k = t.nextStart++;
-  NoteRecentStart(k, position);
-  if (k % t.stride != 0) return;
-  if (t.count >= t.limit) ThinLineAnchors();
-  if (k % t.stride != 0) return;
-  t.positions[t.count++] = position;
+  if (chapterLine != LineAnchors.nextStart * kShiftLines + 1) return;  // no division on every line
+  AddStart(position, 0);
 }
 
-// The nearest start at or before start k that is known, and its position:
-// start k itself when a back shift passed it lately, else the table's entry.
-// Start 0 is the file's own start.
-std::int64_t KnownStartBefore(std::int64_t k, std::uint64_t& position) {
+// Each start not known yet is reached from the last place before it whose
+// line the count knows: the count's own start, or a marked line end.
+void RememberCountedStarts(std::int64_t fromLine, std::uint64_t from,
+                           const std::vector<platform::LineMark>& marks, std::int64_t lastLine) {
+  LineAnchorTable& t = LineAnchors;
+  std::uint64_t at = from;
+  std::int64_t linesBefore = fromLine;  // the lines before the one read from `at`
+  std::size_t next = 0;
+  for (;;) {
+    // Starts the table would not keep are passed over at once.
+    if (t.nextStart % t.stride != 0) t.nextStart += t.stride - t.nextStart % t.stride;
+    const std::int64_t wanted = t.nextStart * kShiftLines;  // lines before the start
+    if (wanted + 1 > lastLine || wanted < fromLine) return;
+    for (; next < marks.size(); ++next) {
+      const auto ended = fromLine + static_cast<std::int64_t>(marks[next].line);
+      if (ended > wanted) break;
+      at = marks[next].position;  // the line end of line `ended`, read as a line
+      linesBefore = ended - 1;
+    }
+    AddStart(at, static_cast<std::uint64_t>(wanted - linesBefore));
+  }
+}
+
+// The nearest start at or before start k that is known, and where to read
+// from to reach it: start k itself when a back shift passed it lately, else
+// the table's entry. Start 0 is the file's own start.
+std::int64_t KnownStartBefore(std::int64_t k, std::uint64_t& position, std::uint64_t& skip) {
   const RecentStartTable& r = RecentStarts;
+  skip = 0;
   if (r.starts[k % kRecentStarts] == k) {
     position = r.positions[k % kRecentStarts];
     return k;
@@ -84,6 +118,7 @@ std::int64_t KnownStartBefore(std::int64_t k, std::uint64_t& position) {
   const LineAnchorTable& t = LineAnchors;
   const std::int64_t entry = t.count > 0 ? std::min<std::int64_t>(k / t.stride, t.count - 1) : 0;
   position = entry > 0 ? t.positions[entry] : 0;
+  skip = entry > 0 ? t.skips[entry] : 0;
   return entry * t.stride;
 }
 

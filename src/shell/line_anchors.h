@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/line_count.h"
 
 namespace shell {
 
@@ -14,9 +17,16 @@ void ForgetLineAnchors();
 // Called for chapter line `chapterLine`, which starts at file offset
 // `position`. Lines already known change nothing.
 void RememberLineStart(std::int64_t chapterLine, std::uint64_t position);
+// The starts up to line `lastLine` from a count of the chapter's lines that
+// began at `from`, the start of line fromLine + 1, and marked some line
+// ends on the way (each ending line fromLine + its number).
+void RememberCountedStarts(std::int64_t fromLine, std::uint64_t from,
+                           const std::vector<platform::LineMark>& marks, std::int64_t lastLine);
 // A start lately passed by a back shift, kept apart from the table.
 void NoteRecentStart(std::int64_t k, std::uint64_t position);
-// The nearest start at or before start k that is known, and its position.
-std::int64_t KnownStartBefore(std::int64_t k, std::uint64_t& position);
+// The nearest start at or before start k that is known: the start, and
+// where to read from to reach it, `skip` lines on (a counted start is known
+// only as a line end a little before it).
+std::int64_t KnownStartBefore(std::int64_t k, std::uint64_t& position, std::uint64_t& skip);
 
 }  // namespace shell

@@ -1,9 +1,9 @@
 // The chapter's 400-line window: filling it from the start of the chapter,
 // sliding it 300 lines forward or back, the early first page and the loading
 // and status lines on row 25. The back shift finds its start through a small
-// table of remembered file positions instead of rereading the chapter, and
-// while the reader waits the chapter beyond the window is passed ahead, so
-// that End need not read it then.
+// table of remembered file positions instead of rereading the chapter, and a
+// pass over whole shifts takes from the look-ahead's count how many of them
+// the chapter holds.
 #include "shell/line_window.h"
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "shell/line_anchors.h"
+#include "shell/look_ahead.h"
 #include "shell/state.h"
 
 namespace shell {
@@ -48,8 +49,13 @@ void PlaceBeforeLine(std::int64_t linesBefore, bool reopen) {
   }
   const std::int64_t k = linesBefore / kShiftLines;
   std::uint64_t position = 0;
-  std::int64_t start = KnownStartBefore(k, position);
+  std::uint64_t skip = 0;
+  std::int64_t start = KnownStartBefore(k, position, skip);
   if (start > 0 || !reopen) platform::SeekFile(ChapterFile, position);
+  if (skip > 0) {
+    platform::SkipLines(ChapterFile, skip);
+    NoteRecentStart(start, platform::FilePosition(ChapterFile));
+  }
   for (; start < k; ++start) {
     platform::SkipLines(ChapterFile, kShiftLines);
     NoteRecentStart(start + 1, platform::FilePosition(ChapterFile));
@@ -125,9 +131,12 @@ int FillSlots(int slot, int to, std::int64_t linesBefore, bool stopAtEnd) {
   return slot;
 }
 
+bool keepTypedKeys = false;
+
 // Every waiting key is read and lost; LastKey keeps the last byte read.
 // Unlike DrainKeys, no pointer wait and no NoKeyMark.
 void DiscardTypedKeys() {
+  if (keepTypedKeys) return;
   while (platform::KeyPressed()) kit::LastKey = platform::ReadKey();
 }
 
@@ -175,107 +184,6 @@ bool PassShiftLines(platform::TextFile& file, std::int64_t linesBefore, RunCheck
   return PassLines(file, std::uint64_t{kShiftLines} - toStart, check, context);
 }
 
-// While the reader looks at a page, the chapter beyond the window is passed
-// on a handle of its own as PassWholeShifts would pass it, so that the End
-// walk finds those shifts passed and their starts remembered. It stops after
-// 64 MiB (the walk reads on from there) and is of no use once the chapter
-// has changed.
-constexpr std::uint64_t kAheadStepBytes = 128 * 1024;  // between two looks at the keys
-constexpr std::uint64_t kAheadBudgetBytes = 64 * 1024 * 1024;
-struct LookAheadRecord {
-  platform::TextFile file;
-  platform::FileStamp stamp;       // the chapter as the window read it
-  bool valid = false;              // what is below holds for that chapter
-  bool running = false;            // a step is due at every wait
-  std::int64_t fromLineAtEnd = 0;  // the window's end when it began
-  std::uint64_t from = 0;          // and the chapter's position there
-  std::int64_t shifts = 0;         // whole shifts passed from there
-  std::uint64_t position = 0;      // the position after them
-  bool reachedEnd = false;         // the next shift cannot be passed
-};
-LookAheadRecord Ahead;
-
-// Its file closed, the I/O result left as it was.
-void StopStepping() {
-  LookAheadRecord& a = Ahead;
-  if (a.running) platform::SetIdleWork(nullptr);
-  a.running = false;
-  const int kept = platform::IoResult();
-  if (platform::IsOpen(a.file)) platform::CloseFile(a.file);
-  platform::RestoreIoResult(kept);
-}
-
-bool OpenAhead() {
-  LookAheadRecord& a = Ahead;
-  platform::AssignFile(a.file, ChapterFile.name);
-  platform::ResetFile(a.file);
-  platform::FileStamp found;
-  if (platform::IoResult() != 0 || !platform::StampOf(a.file, found) || found != a.stamp)
-    return false;
-  platform::SeekFile(a.file, a.from);
-  return true;
-}
-
-// Passes shifts until about kAheadStepBytes more of the chapter lie behind;
-// false once there is nothing more to do.
-bool StepAhead() {
-  LookAheadRecord& a = Ahead;
-  platform::FileStamp now;
-  const bool opened = platform::IsOpen(a.file) || OpenAhead();
-  if (!opened || !platform::StampOf(a.file, now) || now != a.stamp) {
-    a.valid = false;
-    return false;
-  }
-  const std::uint64_t stepEnd = a.position + kAheadStepBytes;
-  while (a.position < stepEnd && a.position - a.from < kAheadBudgetBytes) {
-    if (!PassShiftLines(a.file, a.fromLineAtEnd + a.shifts * kShiftLines, nullptr, nullptr)) {
-      a.reachedEnd = true;
-      return false;
-    }
-    ++a.shifts;
-    a.position = platform::FilePosition(a.file);
-  }
-  return a.position - a.from < kAheadBudgetBytes;
-}
-
-bool LookAheadStep() {
-  const int kept = platform::IoResult();
-  const bool more = StepAhead();
-  platform::RestoreIoResult(kept);
-  if (!more) StopStepping();
-  return more;
-}
-
-// Called by LoadChapterStart, which has stopped the one before.
-void BeginLookAhead() {
-  LookAheadRecord& a = Ahead;
-  a.valid = platform::StampOf(ChapterFile, a.stamp);
-  if (!a.valid) return;
-  a.fromLineAtEnd = LineWindow.fileLineAtEnd;
-  a.from = a.position = platform::FilePosition(ChapterFile);
-  a.shifts = 0;
-  a.reachedEnd = false;
-  a.running = true;
-  platform::SetIdleWork(&LookAheadStep);
-}
-
-// The whole shifts after the window that the look-ahead has passed; 0 when
-// it knows of none, or the chapter is not the one it read. `endKnown` when it
-// also met the shift that cannot be passed; else the chapter is moved on past
-// those it passed, for the pass to go on from there.
-std::int64_t TakeShiftsPassedAhead(bool& endKnown) {
-  LookAheadRecord& a = Ahead;
-  const std::int64_t behind = (LineWindow.fileLineAtEnd - a.fromLineAtEnd) / kShiftLines;
-  platform::FileStamp now;
-  endKnown = false;
-  if (!a.valid || a.shifts <= behind || !platform::StampOf(ChapterFile, now) || now != a.stamp)
-    return 0;
-  StopStepping();  // the window is past all it could still do
-  endKnown = a.reachedEnd;
-  if (!endKnown) platform::SeekFile(ChapterFile, a.position);
-  return a.shifts - behind;
-}
-
 void PageWindowInTextColors() {
   platform::Window(1, 1, 80, kPageRows);
   platform::TextColor(kit::ColorScheme.textFg);
@@ -303,7 +211,6 @@ void LoadChapterStart() {
   w.moreBefore = 0;
   w.current = 0;
   ForgetLineAnchors();
-  StopLookAhead();
   platform::ResetFile(ChapterFile);
   platform::IoResult();
   int next = FillSlots(1, kPageRows, 0, true);
@@ -322,6 +229,7 @@ void LoadChapterStart() {
     w.last = w.current;
     w.fileLineAtEnd = w.current;
     w.moreAfter = 0;
+    StopLookAhead();
   }
   ShowStatusLine();
 }
@@ -367,9 +275,10 @@ std::int64_t PassWholeShifts(RunCheck check, const void* context) {
   LineWindowRecord& w = LineWindow;
   if (w.moreAfter == 0) return 0;
   constexpr std::int64_t kShiftsBetweenKeyReads = 64;
-  bool endKnown = false;  // the look-ahead found where the passing stops
-  std::int64_t passed = check == nullptr ? TakeShiftsPassedAhead(endKnown) : 0;
-  while (!endKnown) {
+  // Without a check the look-ahead's count tells where the passing stops.
+  const std::int64_t ahead = check == nullptr ? WholeShiftsAhead() : -1;
+  std::int64_t passed = std::max<std::int64_t>(ahead, 0);
+  while (ahead < 0) {
     const std::uint64_t position = platform::FilePosition(ChapterFile);
     const std::int64_t linesBefore = w.fileLineAtEnd + passed * kShiftLines;
     if (!PassShiftLines(ChapterFile, linesBefore, check, context)) {
@@ -389,9 +298,8 @@ std::int64_t PassWholeShifts(RunCheck check, const void* context) {
   return passed;
 }
 
-void StopLookAhead() {
-  StopStepping();
-  Ahead.valid = false;
+void KeepTypedKeysWhileShifting(bool keep) {
+  keepTypedKeys = keep;
 }
 
 void DrawFirstScreen() {

@@ -26,14 +26,13 @@ using RunCheck = bool (*)(std::string_view bytes, const void* context);
 // each shift's 300 lines are read in full and `check` (when given) clears
 // them. The window is then filled as that many shifts would have left it, the
 // current slot unchanged, ready for the next shift. Returns the shifts passed.
-// Without a check, the shifts the look-ahead passed are not read again.
+// Without a check, the look-ahead's count of the chapter (look_ahead.h)
+// says how many there are, and they are not read at all.
 std::int64_t PassWholeShifts(RunCheck check, const void* context);
 
-// Loading a chapter longer than the window starts a look-ahead: while the
-// program waits for a key it passes the chapter beyond the window a step at a
-// time. This ends it, its file closed; the viewer calls it as it closes the
-// chapter.
-void StopLookAhead();
+// While set, the shifts leave typed keys waiting instead of discarding them:
+// for shifts made in a wait, on behalf of a key acted on before it.
+void KeepTypedKeysWhileShifting(bool keep);
 
 // The back shift remembers the file positions of at most this many window
 // starts (thinned to every other one when full). Tests lower it; the table

@@ -1,7 +1,9 @@
 // The book shell's program-wide variables.
 #include "shell/state.h"
 
+#include "shell/end_walk.h"
 #include "shell/line_window.h"
+#include "shell/look_ahead.h"
 
 namespace shell {
 
@@ -22,6 +24,7 @@ void ResetShellState() {
   LineWindow = {};
   FirstScreenPending = 0;
   StopLookAhead();
+  DropEndWalk();
   platform::CloseFile(ChapterFile);
   platform::IoResult();
   ChapterFile.name.clear();

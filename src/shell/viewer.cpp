@@ -11,7 +11,9 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "shell/end_walk.h"
 #include "shell/line_window.h"
+#include "shell/look_ahead.h"
 #include "shell/print_help.h"
 #include "shell/search.h"
 #include "shell/state.h"
@@ -127,20 +129,6 @@ void ActOnControlPairs() {
   }
 }
 
-// One slot at a time to the chapter's last line, the window sliding on.
-void WalkToEnd() {
-  LineWindowRecord& w = LineWindow;
-  ShowLoadingLine();
-  while (w.current < w.last) {
-    ++w.current;
-    if (w.current > kShiftAbove) {
-      PassWholeShifts(nullptr, nullptr);  // only the last lines are wanted
-      ShiftWindowForward();
-    }
-  }
-  ShowStatusLine();
-}
-
 void MoveOnKey() {
   LineWindowRecord& w = LineWindow;
   const std::uint8_t key = kit::LastKey;
@@ -204,6 +192,7 @@ bool ViewerPass() {
   kit::DrainKeys();
   if (!StatusNotice.empty()) ShowBarLine(StatusNotice);
   kit::LastKey = ReadKeyUpper();
+  SettleEndWalk();  // the window as End leaves it, before the key acts
   if (!StatusNotice.empty()) {
     StatusNotice.clear();
     ShowStatusLine();

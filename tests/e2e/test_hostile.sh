@@ -1,7 +1,8 @@
 #!/bin/bash
 # Books whose files are not regular files, in the real terminal: a chapter
 # that is /dev/zero, a FIFO, a directory or a link to a device gives the
-# read-error box at once; a bbok.cfg that is a FIFO, a directory or a link to
+# read-error box at once, and one whose reads would wait leaves the keys
+# working; a bbok.cfg that is a FIFO, a directory or a link to
 # /dev/zero gives the missing-file box; a 200 MB line without a line end is
 # read up to its maximum and passed over without being held in memory.
 source "$(dirname "$0")/lib.sh"
@@ -47,6 +48,34 @@ for kind in zero fifo directory device-link; do
   status=$(e2e_wait_exit)
   [ "$status" = 0 ] || e2e_fail "$kind: exit status $status"
 done
+
+# A "regular" file whose reads wait (the kernel's log, read by root): the
+# read-error box when nothing can be read at once, or, with messages
+# waiting, the chapter of them up to where a read would wait; either way the
+# keys act and the menu comes back.
+if [ "$(id -u)" = 0 ] && [ -r /proc/kmsg ]; then
+  book="$E2E_WORK/entry-kmsg"
+  one_entry_book "$book" kmsg
+  ln -s /proc/kmsg "$book/kmsg"
+  e2e_start "$book"
+  e2e_wait_for "The chapter"
+  shown=""
+  for try in 1 2 3 4 5; do
+    e2e_keys Enter
+    for ((i = 0; i < 40; i++)); do
+      screen=$(e2e_screen)
+      grep -qF "CANNOT READ FILE: kmsg" <<<"$screen" && shown=box
+      grep -qF "Use arrows & Page keys" <<<"$screen" && shown=chapter
+      [ -n "$shown" ] && break 2
+      sleep 0.05
+    done
+  done
+  [ -n "$shown" ] || e2e_fail "the kernel's log was neither refused nor shown"
+  e2e_keys_until "The chapter" Escape
+  e2e_keys Escape
+  status=$(e2e_wait_exit)
+  [ "$status" = 0 ] || e2e_fail "kernel log: exit status $status"
+fi
 
 # bbok.cfg itself is not a regular file: the missing-file box, then the end.
 for kind in fifo directory zero-link; do

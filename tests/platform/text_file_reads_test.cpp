@@ -348,3 +348,148 @@ TEST_F(TextFileReadsTest, ReopenAfterRewriteShowsTheNewLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- lines longer than the buffer, passed in a mapping of the file ---
+
+struct LongLineCase {
+  const char* name;
+  std::string line;  // the long line, without its end
+  const char* end;   // its line end
+};
+void PrintTo(const LongLineCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::string Repeated(std::string_view unit, std::size_t bytes) {
+  std::string text;
+  while (text.size() < bytes) text += unit;
+  text.resize(bytes);
+  return text;
+}
+
+// A valid UTF-8 line with one bad byte `at` bytes in: read as code page 437.
+std::string Utf8SpoiltAt(std::size_t bytes, std::size_t at) {
+  std::string text = Repeated("caf\xC3\xA9 ", bytes);
+  text[at] = '\xFF';
+  return text;
+}
+
+class LongLines : public TextFileReadsTest, public ::testing::WithParamInterface<LongLineCase> {
+ protected:
+  // What each way of reading gives, with the long line passed both ways:
+  // the lines (read, as bytes, and at the end), where the file stands after
+  // each, and what a count of skips passes.
+  std::vector<std::string> ReadEveryWay(bool skim) {
+    std::vector<std::string> seen;
+    std::string line;
+    for (int way = 0; way < 4; ++way) {
+      platform::ResetFile(file);
+      file.skimsLongLines = skim;
+      platform::ReadLine(file, 255, line);  // the line before
+      const std::uint64_t before = platform::FilePosition(file);
+      if (way == 0) platform::ReadLine(file, 255, line);
+      if (way == 1) platform::ReadLineBytes(file, 100, line);
+      if (way == 2) platform::SkipLine(file);
+      if (way == 3) line = std::to_string(platform::SkipLines(file, 3));
+      seen.push_back(std::to_string(way) + ": " + line + " @" +
+                     std::to_string(platform::FilePosition(file) - before));
+      platform::ReadLine(file, 255, line);
+      seen.push_back("next: " + line + (platform::AtEof(file) ? " (end)" : ""));
+    }
+    return seen;
+  }
+};
+
+TEST_P(LongLines, ReadAsThroughTheBuffer) {
+  const LongLineCase& c = GetParam();
+  Open("before\r\n" + c.line + c.end + "after\r\nlast\r\n");
+  EXPECT_EQ(ReadEveryWay(true), ReadEveryWay(false));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongLines,
+    ::testing::Values(
+        LongLineCase{"PlainCrLf", Repeated("the long line ", 3 << 20), "\r\n"},
+        LongLineCase{"PlainLoneLf", Repeated("x", (1 << 20) + 7), "\n"},
+        LongLineCase{"PlainLoneCr", Repeated("y", 600000), "\r"},
+        LongLineCase{"PastAMappingWindow", Repeated("z", (8 << 20) + 4097), "\r\n"},
+        LongLineCase{"EndsAtAMappingWindow", Repeated("w", (8 << 20) + (256 << 10) - 8), "\r\n"},
+        LongLineCase{"CtrlZInIt", Repeated("v", 900000) + "\x1A" + Repeated("u", 4000), "\r\n"},
+        LongLineCase{"Utf8Whole", Repeated("caf\xC3\xA9 ", 2 << 20), "\r\n"},
+        LongLineCase{"Utf8SpoiltFarIn", Utf8SpoiltAt(2 << 20, (2 << 20) - 100), "\r\n"},
+        LongLineCase{"Utf8CutAtItsEnd", Repeated("caf\xC3\xA9 ", 1 << 20) + "\xC3", "\n"},
+        LongLineCase{"NoLineEndAtAll", Repeated("t", 3 << 20), ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// --- the last lines, found from the end ---
+
+struct TailCase {
+  const char* name;
+  std::string text;
+};
+void PrintTo(const TailCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LastLines : public TextFileReadsTest, public ::testing::WithParamInterface<TailCase> {};
+
+std::string NumberedLines(int count, const char* end) {
+  std::string s;
+  for (int i = 1; i <= count; ++i) (s += "Line " + std::to_string(i)) += end;
+  return s;
+}
+
+// The start of the count-th line from the end is where the reader, reading
+// from the top, starts that line.
+TEST_P(LastLines, StartWhereTheReaderStartsThem) {
+  Open(GetParam().text);
+  std::vector<std::uint64_t> starts;
+  std::string line;
+  while (!platform::AtEof(file)) {
+    starts.push_back(platform::FilePosition(file));
+    platform::ReadLine(file, 255, line);
+  }
+  const std::uint64_t position = platform::FilePosition(file);
+  for (std::size_t count = 1; count <= starts.size() + 1; ++count) {
+    std::uint64_t start = 0;
+    const bool found = platform::FindLastLines(file, count, 64 << 20, start);
+    ASSERT_EQ(found, count <= starts.size()) << count << " lines";
+    if (found) {
+      ASSERT_EQ(start, starts[starts.size() - count]) << count << " lines";
+    }
+  }
+  EXPECT_EQ(platform::FilePosition(file), position) << "the read position moved";
+  std::uint64_t start = 0;
+  if (starts.size() > 1) {
+    EXPECT_FALSE(platform::FindLastLines(file, starts.size(), 10, start)) << "past the limit";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chapters, LastLines,
+    ::testing::Values(TailCase{"CrLf", NumberedLines(3000, "\r\n")},
+                      TailCase{"Lf", NumberedLines(3000, "\n")},
+                      TailCase{"Cr", NumberedLines(3000, "\r")},
+                      TailCase{"LastWithoutAnEnd", NumberedLines(3000, "\r\n") + "the end"},
+                      TailCase{"EmptyLinesAtTheEnd", NumberedLines(100, "\r\n") + "\r\n\r\n\n\r\r"},
+                      TailCase{"LfCrPairs", NumberedLines(200, "\n\r")},
+                      TailCase{"CtrlZAtTheEnd", NumberedLines(3000, "\r\n") + "\x1A"},
+                      TailCase{"CtrlZInTheLastLines",
+                               NumberedLines(3000, "\r\n") + "x\x1A" + NumberedLines(9, "\n")},
+                      TailCase{"TwoCtrlZNearTheEnd", NumberedLines(3000, "\n") + "\x1A" +
+                                                         NumberedLines(5, "\n") + "\x1A" + "tail"},
+                      TailCase{"CrLfAtABlockEdge",
+                               std::string(65535, 'a') + "\r\n" + NumberedLines(3, "\r\n")},
+                      TailCase{"LinesLongerThanABlock", std::string(200000, 'a') + "\r\n" +
+                                                            std::string(70000, 'b') + "\n" +
+                                                            std::string(65536, 'c')},
+                      TailCase{"Empty", ""}, TailCase{"OneLineEnd", "\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

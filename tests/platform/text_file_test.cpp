@@ -195,6 +195,27 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"PastAFile", "chapter/x.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The kernel's log is a "regular" file whose reads wait for messages. Linked
+// in as a chapter it is refused when nothing can be read at once; with
+// messages waiting it reads them and ends where a read would wait. Either
+// way nothing waits: a wait past the watchdog's time ends the test.
+TEST_F(TextFileTest, AFileWhoseReadsWouldWaitNeverHangs) {
+  if (::geteuid() != 0 || ::access("/proc/kmsg", R_OK) != 0)
+    GTEST_SKIP() << "only root reads the kernel's log";
+  ASSERT_EQ(::symlink("/proc/kmsg", "kmsg.txt"), 0);
+  ::alarm(20);
+  const int result = OpenAs("kmsg.txt");
+  if (result != 0) {
+    EXPECT_EQ(result, platform::kIoFileNotFound);
+    EXPECT_FALSE(platform::IsOpen(file));
+  } else {
+    for (int lines = 0; !AtEof(file) && lines < 1000000; ++lines) Next();
+    EXPECT_TRUE(AtEof(file));
+    EXPECT_EQ(Next(), "");
+  }
+  ::alarm(0);
+}
+
 TEST_F(TextFileTest, UnreadableFileIsAccessDenied) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
   dir.Write("secret.txt", "x");

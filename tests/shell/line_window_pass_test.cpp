@@ -19,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "shell/line_window.h"
+#include "shell/look_ahead.h"
 #include "shell/state.h"
 #include "support/program.h"
 
@@ -346,8 +347,9 @@ class LookAhead : public WindowOnChapter {
   }
 };
 
-// Its own reads leave the I/O result the program is about to read alone, and
-// once stopped it leaves no work and no file open.
+// Its own reads leave the I/O result the program is about to read alone;
+// the count of an unchanged chapter is kept when it is loaded again; and once
+// stopped it leaves no work and no file open.
 TEST_F(LookAhead, KeepsTheIoResultAndStopsClean) {
   Load("");
   platform::TextFile never;
@@ -355,7 +357,10 @@ TEST_F(LookAhead, KeepsTheIoResultAndStopsClean) {
   EXPECT_TRUE(platform::RunIdleWork());
   RunWholeLookAhead();
   EXPECT_EQ(platform::IoResult(), platform::kIoFileNotOpen);
+  Load("");
+  EXPECT_FALSE(platform::RunIdleWork()) << "the finished count of the unchanged chapter is kept";
 
+  shell::StopLookAhead();
   Load("");
   EXPECT_TRUE(platform::RunIdleWork());
   shell::StopLookAhead();

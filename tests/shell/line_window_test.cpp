@@ -456,3 +456,79 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChapterShrunkWhileOpen,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// --- a load that takes long ---
+
+// The fake host that notes row 25 each time the screen is shown.
+class RowWatchingHost : public support::FakeHost {
+ public:
+  std::vector<std::pair<std::uint64_t, std::string>> shownRows;  // when, row 25
+  void Present(const platform::ScreenView& screen) override {
+    FakeHost::Present(screen);
+    shownRows.emplace_back(now, ShownRow(25));
+  }
+};
+
+struct SlowLoadCase {
+  const char* name;
+  int linesBefore;  // short lines before the long one
+  std::uint64_t longMiB;
+};
+void PrintTo(const SlowLoadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SlowLoad : public ::testing::TestWithParam<SlowLoadCase> {
+ protected:
+  void SetUp() override {
+    platform::SetHost(&host);
+    support::ResetProgramState();
+    kit::KitStartup();
+    kit::SoundOn = 0;
+    LineWindow.lines = static_cast<shell::LineSlot*>(platform::GetMem(shell::kLineBlockBytes));
+  }
+  void TearDown() override {
+    shell::ResetShellState();
+    platform::SetHost(nullptr);
+  }
+  RowWatchingHost host;
+  support::TempDir dir;
+};
+
+// Reading is modelled at 1 MiB a millisecond, so the long line (a hole in a
+// sparse file) takes tens of them: the loading line is shown once the load
+// has been busy for 16 ms, whatever the chapter's length.
+TEST_P(SlowLoad, ShowsTheLoadingLineAfterSixteenMilliseconds) {
+  const SlowLoadCase& c = GetParam();
+  std::string head;
+  for (int i = 1; i <= c.linesBefore; ++i) head += "Line " + std::to_string(i) + "\r\n";
+  dir.Write("slow.txt", head + "LONG");
+  std::filesystem::resize_file(dir.path() / "slow.txt", head.size() + (c.longMiB << 20));
+  platform::AssignFile(shell::ChapterFile, "slow.txt");
+  platform::ResetFile(shell::ChapterFile);
+  ASSERT_EQ(platform::IoResult(), 0);
+  shell::FirstScreenPending = 1;
+  host.ModelReadingTime(1 << 20);
+  const std::uint64_t start = host.now;
+  shell::LoadChapterStart();
+  ASSERT_GE(host.NowMs() - start, 2 * 16u) << "the load is not slow enough to tell";
+  bool loadingShown = false;
+  for (const auto& [at, row] : host.shownRows) {
+    if (row != kLoadingRow) continue;
+    loadingShown = true;
+    EXPECT_LE(at - start, 16u + 1) << "shown late";
+    break;
+  }
+  EXPECT_TRUE(loadingShown) << "the load took " << host.NowMs() - start << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Chapters, SlowLoad,
+                         ::testing::Values(SlowLoadCase{"ALongFirstLine", 0, 48},
+                                           SlowLoadCase{"ThreeLinesTheLastLong", 2, 48},
+                                           SlowLoadCase{"TheTwentyFourthLong", 23, 48},
+                                           SlowLoadCase{"LongInsideTheWindow", 300, 48}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

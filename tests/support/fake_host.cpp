@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "platform/console.h"
+#include "platform/dos.h"
 
 namespace support {
 
@@ -119,6 +120,26 @@ bool FakeHost::NextEventAfterNow(std::uint64_t& at) const {
   return found;
 }
 
+void FakeHost::ModelReadingTime(std::uint64_t bytesPerMs) {
+  readingBytesPerMs_ = bytesPerMs;
+  readingSeen_ = platform::BytesReadOnThisThread();
+  readingCarried_ = 0;
+}
+
+void FakeHost::AccountReading() {
+  if (readingBytesPerMs_ == 0) return;
+  const std::uint64_t read = platform::BytesReadOnThisThread();
+  readingCarried_ += read - readingSeen_;
+  readingSeen_ = read;
+  now += readingCarried_ / readingBytesPerMs_;
+  readingCarried_ %= readingBytesPerMs_;
+}
+
+std::uint64_t FakeHost::NowMs() {
+  AccountReading();
+  return now;
+}
+
 bool FakeHost::TakeDue(platform::Input& input) {
   bool any = false;
   while (!keyScript_.empty() && keyScript_.front().at <= now) {
@@ -142,6 +163,7 @@ bool FakeHost::TakeDue(platform::Input& input) {
 
 // A wait with nothing due stands for the time until the next event.
 void FakeHost::PollInput(platform::Input& input, int timeoutMs) {
+  AccountReading();
   if (TakeDue(input) || timeoutMs == 0) return;
   std::uint64_t next = 0;
   if (!NextEventAfterNow(next)) {

@@ -54,6 +54,9 @@ class FakeHost : public platform::Host {
   void Paste(std::uint64_t atMs, std::u32string text);
 
   // --- settings ---
+  // From now on the virtual clock also moves on by the bytes that the calling
+  // thread reads from text files, at this many a millisecond (0: it does not).
+  void ModelReadingTime(std::uint64_t bytesPerMs);
   bool driverPresent = false;
   bool showsUnicode = true;  // the screen shows every character
   int runResult = 0;
@@ -101,7 +104,7 @@ class FakeHost : public platform::Host {
   // --- Host ---
   void Present(const platform::ScreenView& screen) override;
   void PollInput(platform::Input& input, int timeoutMs) override;
-  std::uint64_t NowMs() override { return now; }
+  std::uint64_t NowMs() override;
   void SleepMs(int ms) override;
   void ToneOn(int hz) override;
   void ToneOff() override;
@@ -142,9 +145,14 @@ class FakeHost : public platform::Host {
   // taking it (waiting at most waitMs for its next take).
   std::size_t Accept(std::size_t size, int waitMs);
 
+  void AccountReading();
+
   std::deque<KeyEvent> keyScript_;
   std::deque<PointerEntry> pointerScript_;
   std::deque<PasteEntry> pasteScript_;
+  std::uint64_t readingBytesPerMs_ = 0;
+  std::uint64_t readingSeen_ = 0;     // bytes read when last accounted
+  std::uint64_t readingCarried_ = 0;  // bytes not yet a whole millisecond
   std::uint64_t toneStart_ = 0;
   int toneHz_ = 0;
   std::uint64_t nextTakeAt_ = 0;

@@ -1,0 +1,111 @@
+// The line count that End needs, over a chapter of 1 GiB in the page cache:
+// read in place through guarded mappings or copied with pread, on the
+// calling thread alone or spread over helper threads; and, for the ratio End
+// / cat, the file read as cat reads it (128 KiB at a time, into a buffer) in
+// the same process. Also the program's own policy: the helpers it would
+// start on this machine now.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/line_count.h"
+#include "platform/processor.h"
+
+namespace {
+
+constexpr std::uint64_t kChapterBytes = std::uint64_t{1} << 30;
+std::string written;
+
+// Prose lines of 40 to 75 characters with CR LF, as bench/huge.py writes them.
+const std::string& ChapterPath() {
+  static const std::string path = [] {
+    const std::string p =
+        (std::filesystem::temp_directory_path() / "folio-bench-count.txt").string();
+    static const char* const kWords[] = {"the",    "reader",  "turns", "a",   "page", "and",
+                                         "then",   "another", "while", "the", "rain", "falls",
+                                         "softly", "on",      "roofs", "of",  "the",  "old"};
+    std::string block;
+    for (int i = 0; block.size() < (1 << 20); ++i) {
+      std::string line;
+      for (int k = 0; k < 7 + i % 6; ++k) (line += kWords[(i * 7 + k) % 18]) += ' ';
+      block += line + "\r\n";
+    }
+    std::ofstream out(p, std::ios::binary);
+    for (std::uint64_t n = 0; n < kChapterBytes; n += block.size()) out << block;
+    written = p;
+    return p;
+  }();
+  return path;
+}
+
+// Warm the file into the page cache once, as a second End finds it.
+void Warm() {
+  static const bool warmed = [] {
+    std::vector<char> buffer(1 << 20);
+    const int fd = ::open(ChapterPath().c_str(), O_RDONLY | O_CLOEXEC);
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    ::close(fd);
+    return true;
+  }();
+  benchmark::DoNotOptimize(warmed);
+}
+
+// Arguments: reads in place (1) or copied (0); helper threads.
+void CountLines(benchmark::State& state) {
+  Warm();
+  platform::SetLineCountReads(state.range(0) != 0 ? platform::LineCountReads::InPlace
+                                                  : platform::LineCountReads::Copied);
+  platform::TextFile f;
+  platform::AssignFile(f, ChapterPath());
+  platform::ResetFile(f);
+  platform::IoResult();
+  std::uint64_t lines = 0;
+  for (auto _ : state) {
+    platform::LineCount count;
+    platform::BeginLineCount(count, f, 0, 300, 0);
+    platform::SpreadLineCount(count, static_cast<int>(state.range(1)), 16 << 20, true);
+    platform::FinishLineCount(count);
+    if (platform::StateOf(count) != platform::LineCountState::Done) state.SkipWithError("failed");
+    lines = platform::ResultOf(count).lines;
+  }
+  platform::SetLineCountReads(platform::LineCountReads::InPlace);
+  platform::CloseFile(f);
+  state.counters["lines"] = static_cast<double>(lines);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kChapterBytes));
+}
+
+// The file read as cat reads it, 128 KiB at a time into a buffer.
+void ReadAsCat(benchmark::State& state) {
+  Warm();
+  std::vector<char> buffer(128 << 10);
+  for (auto _ : state) {
+    const int fd = ::open(ChapterPath().c_str(), O_RDONLY | O_CLOEXEC);
+    while (::read(fd, buffer.data(), buffer.size()) > 0) benchmark::ClobberMemory();
+    ::close(fd);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kChapterBytes));
+}
+
+BENCHMARK(CountLines)
+    ->ArgsProduct({{1, 0}, {0, 1, 3, 7}})
+    ->ArgNames({"in_place", "helpers"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAsCat)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::AddCustomContext("processors free at start",
+                              std::to_string(platform::ProcessorsFree()));
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (!written.empty()) std::filesystem::remove(written);
+}

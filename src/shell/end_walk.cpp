@@ -1,0 +1,163 @@
+// The End key: the walk to the chapter's last line, made as a seek where the
+// chapter is long. The page from the end of the file stands in slots 77 to
+// 100 while the count runs; the window as End found it is kept aside, and
+// the walk is made from it when the count is in, exactly as without it.
+#include "shell/end_walk.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "shell/line_window.h"
+#include "shell/look_ahead.h"
+#include "shell/state.h"
+#include "shell/viewer.h"
+
+namespace shell {
+namespace {
+
+constexpr int kPageRows = 24;
+constexpr std::int16_t kShiftAbove = 375;
+constexpr int kTailSlot = 100;  // past the page's lines no shift is due
+constexpr std::size_t kStoredMax = 79;
+// Lines read from the back beyond this much are left to the walk.
+constexpr std::uint64_t kTailLimit = 16 << 20;
+// Up to this much left to count, End counts it at once (a few ms at most).
+constexpr std::uint64_t kAtOnceBytes = 4 << 20;
+// A walk whose last windows hold more than this (700 lines, as 30 times the
+// last page's bytes) shows the page from the end before it reads them.
+constexpr std::uint64_t kLongWalkBytes = 1 << 20;
+
+// The window as End found it, while the page from the end stands in it.
+struct PendingWalkRecord {
+  bool pending = false;
+  std::int16_t current = 0;
+  std::int16_t last = 0;
+  std::int64_t fileLineAtEnd = 0;
+  std::uint8_t moreBefore = 0;
+  std::uint8_t moreAfter = 0;
+};
+PendingWalkRecord PendingWalk;
+std::uint64_t atOnceBytes = kAtOnceBytes;
+
+// One slot at a time to the chapter's last line, the window sliding on.
+void WalkForward() {
+  LineWindowRecord& w = LineWindow;
+  while (w.current < w.last) {
+    ++w.current;
+    if (w.current > kShiftAbove) {
+      PassWholeShifts(nullptr, nullptr);  // only the last lines are wanted
+      ShiftWindowForward();
+    }
+  }
+}
+
+// The chapter's last 24 lines as the file ends now, read as the window
+// reads lines, and the bytes they take; the file is left where it stood.
+bool ReadPageFromTheEnd(std::array<LineSlot, kPageRows>& page, std::uint64_t& bytes) {
+  std::uint64_t start = 0;
+  if (!platform::FindLastLines(ChapterFile, kPageRows, kTailLimit, start)) return false;
+  const std::uint64_t stood = platform::FilePosition(ChapterFile);
+  platform::SeekFile(ChapterFile, start);
+  std::string line;
+  bool whole = true;
+  for (LineSlot& slot : page) {
+    whole = whole && !platform::AtEof(ChapterFile);
+    platform::ReadLine(ChapterFile, 255, line);
+    slot.assign(std::string_view(line).substr(0, kStoredMax));
+  }
+  bytes = platform::FilePosition(ChapterFile) - start;
+  platform::SeekFile(ChapterFile, stood);
+  return whole;
+}
+
+// The walk, made from the window as End found it, with the count there is.
+// Made later, it leaves keys typed since End for the viewer: they came
+// after it.
+void CompleteWalk(bool later) {
+  LineWindowRecord& w = LineWindow;
+  const PendingWalkRecord& p = PendingWalk;
+  PendingWalk.pending = false;
+  w.current = p.current;
+  w.last = p.last;
+  w.fileLineAtEnd = p.fileLineAtEnd;
+  w.moreBefore = p.moreBefore;
+  w.moreAfter = p.moreAfter;
+  KeepTypedKeysWhileShifting(later);
+  WalkForward();
+  KeepTypedKeysWhileShifting(false);
+}
+
+// In the wait in which the count is over.
+void CompleteWalkInAWait() {
+  if (!PendingWalk.pending) return;
+  CompleteWalk(true);
+  DrawPage();
+  ShowStatusLine();
+}
+
+// The page from the end in place of the walk, for as long as the count or
+// the walk's own reading takes: false where the walk is quick.
+bool ShowTheEndFirst() {
+  // Keys typed ahead are the walk's to take, its last byte acted on in this
+  // pass: the walk is made now.
+  if (platform::KeyPressed() || !LookAheadKnowsTheChapter()) return false;
+  const bool counted = LookAheadDone();
+  if (!counted && LookAheadBytesLeft() <= atOnceBytes) return false;  // counted at once
+  std::array<LineSlot, kPageRows> page;
+  std::uint64_t pageBytes = 0;
+  if (!ReadPageFromTheEnd(page, pageBytes)) return false;
+  if (counted && pageBytes * 30 <= kLongWalkBytes) return false;
+  LineWindowRecord& w = LineWindow;
+  PendingWalk = {true, w.current, w.last, w.fileLineAtEnd, w.moreBefore, w.moreAfter};
+  std::copy(page.begin(), page.end(), &w.slot(kTailSlot - kPageRows + 1));
+  w.current = w.last = kTailSlot;
+  w.moreAfter = 0;
+  return true;
+}
+
+}  // namespace
+
+// Shown first, the end keeps the loading line until the walk is complete:
+// at once where the chapter is counted and only the walk's reading is long,
+// else once the count is in.
+void WalkToEnd() {
+  ShowLoadingLine();
+  if (LineWindow.moreAfter != 0 && ShowTheEndFirst()) {
+    DrawPage();
+    platform::PresentScreen();
+    // The helpers start in the wait that follows: started now, they would
+    // hold the processor the terminal's output is passed on with.
+    if (!LookAheadDone()) {
+      CountOnInWaits(&CompleteWalkInAWait);
+      return;
+    }
+    CompleteWalk(false);
+  } else {
+    WalkForward();
+  }
+  ShowStatusLine();
+}
+
+void SettleEndWalk() {
+  if (!PendingWalk.pending) return;
+  FinishLookAhead();
+  CompleteWalk(true);
+  ShowStatusLine();
+}
+
+bool EndWalkWaiting() {
+  return PendingWalk.pending;
+}
+
+void DropEndWalk() {
+  PendingWalk.pending = false;
+}
+
+void SetEndWalkAtOnceBytes(std::uint64_t bytes) {
+  atOnceBytes = bytes;
+}
+
+}  // namespace shell
