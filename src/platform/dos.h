@@ -64,6 +64,14 @@ void RestoreIoResult(int code);
 void ReadLine(TextFile& f, std::size_t max, std::string& out);
 template <std::size_t N>
 void ReadLine(TextFile& f, FixedString<N>& out);
+// Reads the next line as the screen shows it: its first `maxColumns` columns
+// in `shown`, one code page 437 byte a column (a stand-in where a character
+// is shown as text); and for a UTF-8 line that holds more than ASCII, in
+// `text`, the line's own bytes behind its first `textColumns` columns, empty
+// otherwise. The screen's characters are made again from `text` by
+// DecodeLineChars.
+void ReadScreenLine(TextFile& f, std::size_t maxColumns, std::size_t textColumns,
+                    std::string& shown, std::string& text);
 // The next line when it reads as its own bytes and lies whole in the buffer
 // (no tab, control code or byte of 0x80 or more): a view of it, valid until
 // the file is next read or closed, with the file moved past the line. False,

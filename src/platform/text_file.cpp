@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/file_map.h"
+#include "platform/line_text.h"
 #include "platform/text_scan.h"
 #include "platform/utf8.h"
 
@@ -362,6 +363,34 @@ void ReadLine(TextFile& f, std::size_t max, std::string& out) {
   Utf8Scan scan;
   ScanLine(f, KeptBytes(max), f.buffer->kept, &scan);
   DecodeLine(f.buffer->kept, scan.Decodes(), max, out);
+}
+
+void ReadScreenLine(TextFile& f, std::size_t maxColumns, std::size_t textColumns,
+                    std::string& shown, std::string& text) {
+  shown.clear();
+  text.clear();
+  if (!ReadyToRead(f)) return;
+  std::string_view plain;
+  if (TakePlainLine(f, plain)) {
+    shown.assign(plain.substr(0, maxColumns));
+    return;
+  }
+  Utf8Scan scan;
+  std::string& kept = f.buffer->kept;
+  // Room for each column's character with its marks.
+  ScanLine(f, std::max(maxColumns, textColumns) * 12, kept, &scan);
+  if (!scan.Decodes()) {
+    DecodeLine(kept, false, maxColumns, shown);
+    return;
+  }
+  thread_local std::vector<ScreenChar> chars;
+  const std::size_t taken = DecodeLineChars(kept, textColumns, ShowsCharacter, chars);
+  text.assign(kept, 0, taken);
+  // Most lines end within the text's columns: decoded once.
+  if (taken < kept.size() || textColumns > maxColumns) {
+    DecodeLineChars(kept, maxColumns, ShowsCharacter, chars);
+  }
+  for (const ScreenChar& c : chars) shown.push_back(static_cast<char>(c.byte));
 }
 
 void ReadLineBytes(TextFile& f, std::size_t max, std::string& out) {

@@ -2,10 +2,11 @@
 #include "platform/utf8.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <vector>
 
 #include "platform/cp437.h"
+#include "platform/line_text.h"
 
 namespace platform {
 namespace {
@@ -34,49 +35,11 @@ void AppendTab(std::size_t max, std::string& out) {
   } while (out.size() % 8 != 0 && out.size() < max);
 }
 
-// Decodes one sequence known to be valid; returns the bytes it took, or 0
-// when the bytes end before it does.
-std::size_t DecodeOne(std::string_view bytes, std::size_t i, char32_t& cp) {
-  const auto lead = static_cast<std::uint8_t>(bytes[i]);
-  const int length = LeadOf(lead).length;
-  if (length == 0 || i + static_cast<std::size_t>(length) > bytes.size()) return 0;
-  cp = lead & (0x7F >> length);
-  for (int k = 1; k < length; ++k)
-    cp = (cp << 6) | (static_cast<std::uint8_t>(bytes[i + k]) & 0x3F);
-  return static_cast<std::size_t>(length);
-}
-
-// Where the run of bytes that are taken as they are ends: at a tab, or, in a
-// UTF-8 line, at a byte of 0x80 or more.
-std::size_t PlainRunEnd(std::string_view bytes, std::size_t i, bool utf8) {
-  if (!utf8) {
-    const void* tab = std::memchr(bytes.data() + i, '\t', bytes.size() - i);
-    return tab == nullptr ? bytes.size()
-                          : static_cast<std::size_t>(static_cast<const char*>(tab) - bytes.data());
-  }
-  while (i < bytes.size()) {
-    const auto c = static_cast<std::uint8_t>(bytes[i]);
-    if (c == '\t' || c >= 0x80) break;
-    ++i;
-  }
-  return i;
-}
-
-// The character shown for a code point; a direct table below U+2600, where
-// nearly every character a book uses lies (box drawing ends at U+257F).
-std::uint8_t Shown(char32_t cp) {
-  constexpr char32_t kTableEnd = 0x2600;
-  static const auto table = [] {
-    std::array<std::uint8_t, kTableEnd> t{};
-    for (char32_t c = 0; c < kTableEnd; ++c) {
-      const int shown = UnicodeToCp437(c);
-      t[c] = static_cast<std::uint8_t>(shown < 0 ? kCp437Replacement : shown);
-    }
-    return t;
-  }();
-  if (cp < kTableEnd) return table[cp];
-  const int shown = UnicodeToCp437(cp);
-  return static_cast<std::uint8_t>(shown < 0 ? kCp437Replacement : shown);
+// Where the run of bytes that are taken as they are ends: at a tab.
+std::size_t PlainRunEnd(std::string_view bytes, std::size_t i) {
+  const void* tab = std::memchr(bytes.data() + i, '\t', bytes.size() - i);
+  return tab == nullptr ? bytes.size()
+                        : static_cast<std::size_t>(static_cast<const char*>(tab) - bytes.data());
 }
 
 }  // namespace
@@ -122,23 +85,22 @@ void Utf8Scan::Finish() {
 
 void DecodeLine(std::string_view bytes, bool utf8, std::size_t max, std::string& out) {
   out.clear();
-  // A byte-order mark at the start of a UTF-8 line is not shown.
-  std::size_t i = utf8 && bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  if (utf8) {
+    // Bytes alone carry no text: what code page 437 lacks gets its stand-in.
+    thread_local std::vector<ScreenChar> chars;
+    DecodeLineChars(
+        bytes, max, [](char32_t) { return false; }, chars);
+    for (const ScreenChar& c : chars) out.push_back(static_cast<char>(c.byte));
+    return;
+  }
+  std::size_t i = 0;
   while (i < bytes.size() && out.size() < max) {
-    const std::size_t run = PlainRunEnd(bytes, i, utf8);
+    const std::size_t run = PlainRunEnd(bytes, i);
     out.append(bytes.substr(i, std::min(run - i, max - out.size())));
     i = run;
     if (i >= bytes.size() || out.size() >= max) break;
-    if (bytes[i] == '\t') {
-      AppendTab(max, out);
-      ++i;
-      continue;
-    }
-    char32_t cp = 0;
-    const std::size_t taken = DecodeOne(bytes, i, cp);
-    if (taken == 0) break;
-    out.push_back(static_cast<char>(Shown(cp)));
-    i += taken;
+    AppendTab(max, out);
+    ++i;
   }
 }
 

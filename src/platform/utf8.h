@@ -29,9 +29,10 @@ struct Utf8Scan {
 };
 
 // The first `max` characters of a line's bytes: as UTF-8 code points mapped
-// to code page 437 (kCp437Replacement where it has none) when `utf8`, else as
-// the bytes themselves. A tab becomes blanks up to the next multiple of 8; a
-// UTF-8 byte-order mark at the start is left out.
+// to code page 437 when `utf8` (a plain stand-in where it has none, else
+// kCp437Replacement; see DecodeLineChars), else as the bytes themselves. A
+// tab becomes blanks up to the next multiple of 8; a UTF-8 byte-order mark at
+// the start is left out.
 void DecodeLine(std::string_view bytes, bool utf8, std::size_t max, std::string& out);
 
 // A code point's UTF-8 bytes appended to `out`.

@@ -10,6 +10,8 @@
 
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/line_text.h"
+#include "platform/unicode.h"
 #include "support/program.h"
 
 namespace {
@@ -68,8 +70,19 @@ struct Model {
         do out.push_back(' ');
         while (out.size() % 8 != 0);
       } else if (utf8 && c >= 0x80) {
+        // Lines read as bytes carry no text: a mark is left out, what code
+        // page 437 lacks has its plain stand-in or the small block.
+        const int width = platform::unicode::Width(c);
         const int shown = platform::UnicodeToCp437(c);
-        out.push_back(static_cast<char>(shown < 0 ? platform::kCp437Replacement : shown));
+        const std::string stand = platform::StandIn(c);
+        if (width == 0) continue;
+        if (width == 1 && shown >= 0) {
+          out.push_back(static_cast<char>(shown));
+        } else if (width > 0 && !stand.empty()) {
+          out += stand;
+        } else {
+          out.push_back(static_cast<char>(platform::kCp437Replacement));
+        }
       } else {
         out.push_back(static_cast<char>(c));
       }

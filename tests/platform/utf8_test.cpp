@@ -64,7 +64,9 @@ const std::vector<LineCase> kLines = {
     {"Utf8Accents", "\xC3\xA9 \xC3\xBC \xC3\xB1", 255, "\x82 \x81\x20\xA4"},
     {"Utf8BoxDrawing", "\xE2\x95\x90\xE2\x95\x91\xE2\x95\x94", 255, "\xCD\xBA\xC9"},
     {"Utf8Greek", "\xCE\xB1\xCE\xB2\xCF\x80", 255, "\xE0\xE1\xE3"},
-    {"NoCp437Character", "5\xE2\x82\xAC", 255, "5\xFE"},
+    {"NoCp437CharacterButAStandIn", "5\xE2\x82\xAC", 255, "5EUR"},
+    {"NoCp437CharacterNorStandIn", "5\xD0\x96", 255, "5\xFE"},
+    {"AMarkIsLeftOut", "e\xCC\x81!", 255, "e!"},
     {"FourByteCharacterIsOneReplacement", "a\xF0\x9F\x98\x80z", 255, "a\xFEz"},
     {"C1ControlIsReplaced",
      "a\xC2\x9B"
