@@ -12,6 +12,7 @@
 #include "platform/dos.h"
 #include "shell/line_window.h"
 #include "shell/look_ahead.h"
+#include "shell/slot_text.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
 
@@ -56,17 +57,18 @@ void WalkForward() {
 
 // The chapter's last 24 lines as the file ends now, read as the window
 // reads lines, and the bytes they take; the file is left where it stood.
-bool ReadPageFromTheEnd(std::array<LineSlot, kPageRows>& page, std::uint64_t& bytes) {
+bool ReadPageFromTheEnd(std::array<LineSlot, kPageRows>& page,
+                        std::array<std::string, kPageRows>& texts, std::uint64_t& bytes) {
   std::uint64_t start = 0;
   if (!platform::FindLastLines(ChapterFile, kPageRows, kTailLimit, start)) return false;
   const std::uint64_t stood = platform::FilePosition(ChapterFile);
   platform::SeekFile(ChapterFile, start);
   std::string line;
   bool whole = true;
-  for (LineSlot& slot : page) {
+  for (int i = 0; i < kPageRows; ++i) {
     whole = whole && !platform::AtEof(ChapterFile);
-    platform::ReadLine(ChapterFile, 255, line);
-    slot.assign(std::string_view(line).substr(0, kStoredMax));
+    ReadWindowLine(ChapterFile, line, texts[static_cast<std::size_t>(i)]);
+    page[static_cast<std::size_t>(i)].assign(std::string_view(line).substr(0, kStoredMax));
   }
   bytes = platform::FilePosition(ChapterFile) - start;
   platform::SeekFile(ChapterFile, stood);
@@ -107,12 +109,16 @@ bool ShowTheEndFirst() {
   const bool counted = LookAheadDone();
   if (!counted && LookAheadBytesLeft() <= atOnceBytes) return false;  // counted at once
   std::array<LineSlot, kPageRows> page;
+  std::array<std::string, kPageRows> texts;
   std::uint64_t pageBytes = 0;
-  if (!ReadPageFromTheEnd(page, pageBytes)) return false;
+  if (!ReadPageFromTheEnd(page, texts, pageBytes)) return false;
   if (counted && pageBytes * 30 <= kLongWalkBytes) return false;
   LineWindowRecord& w = LineWindow;
   PendingWalk = {true, w.current, w.last, w.fileLineAtEnd, w.moreBefore, w.moreAfter};
   std::copy(page.begin(), page.end(), &w.slot(kTailSlot - kPageRows + 1));
+  for (int i = 0; i < kPageRows; ++i) {
+    SetSlotText(kTailSlot - kPageRows + 1 + i, texts[static_cast<std::size_t>(i)]);
+  }
   w.current = w.last = kTailSlot;
   w.moreAfter = 0;
   return true;

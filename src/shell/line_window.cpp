@@ -19,6 +19,7 @@
 #include "platform/dos.h"
 #include "shell/line_anchors.h"
 #include "shell/look_ahead.h"
+#include "shell/slot_text.h"
 #include "shell/state.h"
 
 namespace shell {
@@ -78,20 +79,24 @@ void CopyShort(char* to, const char* from, std::size_t n) {
   }
 }
 
-// The line cut to 79 characters, as LineSlot::assign stores it.
-void StoreInSlot(int slot, std::string_view line) {
+// The line cut to 79 characters, as LineSlot::assign stores it; a line that
+// is not UTF-8 beyond ASCII has no text.
+void StoreInSlot(int slot, std::string_view line, std::string_view text = {}) {
   LineSlot& stored = LineWindow.slot(slot);
   const std::size_t n = std::min(line.size(), kStoredMax);
   stored.length = static_cast<std::uint8_t>(n);
   CopyShort(stored.chars, line.data(), n);
+  SetSlotText(slot, text);
 }
 
 // Reads the next line of the chapter, chapter line `chapterLine`, into a slot,
 // cut to 79 characters.
 void ReadIntoSlot(int slot, std::int64_t chapterLine) {
   RememberLineStart(chapterLine, platform::FilePosition(ChapterFile));
-  platform::ReadLine(ChapterFile, WorkLine);
-  StoreInSlot(slot, WorkLine.view());
+  thread_local std::string shown, text;
+  ReadWindowLine(ChapterFile, shown, text);
+  WorkLine.assign(shown);
+  StoreInSlot(slot, shown, text);
   platform::BusyTick();
 }
 
@@ -128,6 +133,7 @@ int FillSlots(int slot, int to, std::int64_t linesBefore, bool stopAtEnd) {
     StoreRun(slot, linesBefore, run, n, position);
     slot += static_cast<int>(n);
   }
+  ClearSlotTexts(slot, to);  // the slots the chapter's end left keep no text
   return slot;
 }
 
@@ -241,6 +247,7 @@ void ShiftWindowForward() {
   w.current = static_cast<std::int16_t>(w.current - kShiftLines);
   w.fileLineAtEnd += kShiftLines;
   std::copy(&w.slot(kShiftLines + 1), &w.slot(kShiftLines + 1) + kKeptSlots, &w.slot(1));
+  MoveSlotTexts(kShiftLines + 1, kKeptSlots, 1);
   const std::int64_t linesBefore = w.fileLineAtEnd - kWindowSlots;
   const int next = FillSlots(kKeptSlots + 1, kWindowSlots, linesBefore, true);
   if (next <= kWindowSlots) {
@@ -308,10 +315,10 @@ void DrawFirstScreen() {
   PageWindowInTextColors();
   platform::ClrScr();
   for (int i = 1; i < kPageRows; ++i) {
-    platform::Write(LineWindow.slot(i).view());
+    WriteSlot(i);
     platform::WriteLn();
   }
-  platform::Write(LineWindow.slot(kPageRows).view());  // no line end: the window must not scroll
+  WriteSlot(kPageRows);  // no line end: the window must not scroll
   kit::ParkCursor();
   platform::PresentScreen();  // on the terminal now, while the rest of the window loads
 }

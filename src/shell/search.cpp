@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "kit/boxes.h"
@@ -13,7 +14,9 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/phrase_scan.h"
+#include "platform/unicode_phrase.h"
 #include "shell/line_window.h"
+#include "shell/slot_text.h"
 #include "shell/state.h"
 
 namespace shell {
@@ -60,24 +63,71 @@ void UpperCaseIntoWorkLine(const LineSlot& slot) {
   platform::UpperCaseLine(slot.chars, slot.length, WorkLine.overwrite(slot.length));
 }
 
-// Whether the slot's line holds the upper-cased phrase, whatever the case of
-// its letters.
-bool LineHolds(const LineSlot& slot, const PhraseToFind& toFind) {
+// The phrase as the scan looks for it. Lines are compared as their bytes,
+// upper-cased from a to z; a phrase beyond ASCII is compared with UTF-8 lines
+// by Unicode case folding instead, and with the others by its code page 437
+// bytes, where it has them.
+struct Phrase {
+  PhraseToFind bytes;
+  bool unicode = false;
+  bool bytesExist = true;
+  std::u32string folded;
+
+  bool empty() const { return !unicode && bytes.text.empty(); }
+};
+
+bool IsAscii(std::u32string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; });
+}
+
+// The phrase from the answer the search box left: its bytes in AnswerText,
+// upper-cased, its characters in AnswerChars.
+Phrase PhraseOfAnswer() {
+  static std::string upperCased;
+  Phrase p;
+  const platform::UnicodePhrase typed = platform::UnicodePhraseOf(kit::AnswerChars);
+  if (typed.ascii) {
+    p.bytes = PhraseOf(kit::AnswerText.view());
+    return p;
+  }
+  if (IsAscii(typed.folded)) {
+    // A character that folds to ASCII (the Kelvin sign): an ASCII phrase.
+    upperCased.assign(typed.folded.begin(), typed.folded.end());
+  } else {
+    p.unicode = true;
+    p.bytesExist = typed.bytesExist;
+    p.folded = typed.folded;
+    upperCased = typed.bytes;
+  }
+  platform::UpperCaseText(upperCased.data(), upperCased.size());
+  p.bytes = PhraseOf(upperCased);
+  return p;
+}
+
+// Whether the slot's line holds the phrase, whatever the case of its letters.
+bool LineHolds(int slot, const Phrase& phrase) {
   static char upperCased[platform::kPhraseLineBytes];
-  return platform::LineHoldsPhrase(slot.chars, slot.length, toFind, upperCased);
+  if (phrase.unicode) {
+    const std::string_view text = SlotText(slot);
+    if (!text.empty()) return platform::Utf8TextHolds(text, phrase.folded);
+    if (!phrase.bytesExist) return false;
+  }
+  const LineSlot& line = LineWindow.slot(slot);
+  return platform::LineHoldsPhrase(line.chars, line.length, phrase.bytes, upperCased);
 }
 
 // A run of the chapter's plain lines may be passed by the scan when it
-// cannot hold the phrase: such lines are stored as they stand in the file.
-bool RunCannotHold(std::string_view bytes, const void* phrase) {
-  return !platform::BytesHoldPhrase(bytes, *static_cast<const PhraseToFind*>(phrase));
+// cannot hold the phrase: such lines are stored as they stand in the file,
+// ASCII alone, which a phrase beyond ASCII is never found in.
+bool RunCannotHold(std::string_view bytes, const void* context) {
+  const Phrase& phrase = *static_cast<const Phrase*>(context);
+  return phrase.unicode || !platform::BytesHoldPhrase(bytes, phrase.bytes);
 }
 
 // Whether a slot from the current one to the window's last holds the phrase.
-bool RestOfWindowHolds(const PhraseToFind& phrase) {
+bool RestOfWindowHolds(const Phrase& phrase) {
   for (int i = LineWindow.current; i <= kWindowSlots; ++i) {
-    const LineSlot& line = LineWindow.slot(i);
-    if (line.length != 0 && LineHolds(line, phrase)) return true;
+    if (LineWindow.slot(i).length != 0 && LineHolds(i, phrase)) return true;
   }
   return false;
 }
@@ -87,9 +137,9 @@ bool RestOfWindowHolds(const PhraseToFind& phrase) {
 // is all of it that anything reads: what it held for the lines in between
 // the next line or the window's slide replaced. The empty phrase matches
 // every line that is not empty.
-bool SlotHoldsPhrase(int slot, const PhraseToFind& phrase) {
+bool SlotHoldsPhrase(int slot, const Phrase& phrase) {
   const LineSlot& line = LineWindow.slot(slot);
-  if (line.length == 0 || (!phrase.text.empty() && !LineHolds(line, phrase))) return false;
+  if (line.length == 0 || (!phrase.empty() && !LineHolds(slot, phrase))) return false;
   UpperCaseIntoWorkLine(line);
   return true;
 }
@@ -99,12 +149,12 @@ bool SlotHoldsPhrase(int slot, const PhraseToFind& phrase) {
 void WriteHitAndContext() {
   const int current = LineWindow.current;
   for (int i = searchShowFrom; i < current; ++i) {
-    platform::Write(LineWindow.slot(i).view());
+    WriteSlot(i);
     platform::WriteLn();
   }
   platform::TextColor(kit::ColorScheme.textBg);
   platform::TextBackground(kit::ColorScheme.textFg);
-  platform::Write(LineWindow.slot(current).view());
+  WriteSlot(current);
   TextColors();
   platform::WriteLn();
 }
@@ -116,7 +166,7 @@ void WriteLinesAfterHit() {
   const int row = platform::WhereY();
   const int n = std::max(0, std::min(kScreenRows - row, LineWindow.last - current));
   for (int i = current + 1; i <= current + n; ++i) {
-    platform::Write(LineWindow.slot(i).view());
+    WriteSlot(i);
     if (i < current + n) platform::WriteLn();
   }
   searchShowAfter = static_cast<std::int16_t>(n);
@@ -193,7 +243,7 @@ void SearchChapter() {
 // the window slides forward whenever the scan passes slot 375.
 void ScanForPhrase() {
   LineWindowRecord& w = LineWindow;
-  const PhraseToFind phrase = PhraseOf(kit::AnswerText.view());
+  const Phrase phrase = PhraseOfAnswer();
   w.current = 1;
   while (w.current <= w.last) {
     if (SlotHoldsPhrase(w.current, phrase) && !ShowHitAndAsk()) return;
@@ -201,8 +251,7 @@ void ScanForPhrase() {
     if (w.current > kSlideAfter) {
       // Stretches of the chapter that cannot hold the phrase are passed
       // without storing their lines.
-      if (!phrase.text.empty() && !RestOfWindowHolds(phrase))
-        PassWholeShifts(&RunCannotHold, &phrase);
+      if (!phrase.empty() && !RestOfWindowHolds(phrase)) PassWholeShifts(&RunCannotHold, &phrase);
       ShiftWindowForward();
     }
   }

@@ -4,6 +4,7 @@
 #include "shell/end_walk.h"
 #include "shell/line_window.h"
 #include "shell/look_ahead.h"
+#include "shell/slot_text.h"
 
 namespace shell {
 
@@ -35,6 +36,7 @@ void ResetShellState() {
   searchShowAfter = 0;
   BookFiles.clear();
   StatusNotice.clear();
+  ClearSlotTexts(1, kWindowSlots);
 }
 
 }  // namespace shell

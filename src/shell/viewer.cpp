@@ -16,6 +16,7 @@
 #include "shell/look_ahead.h"
 #include "shell/print_help.h"
 #include "shell/search.h"
+#include "shell/slot_text.h"
 #include "shell/state.h"
 
 namespace shell {
@@ -247,12 +248,12 @@ void DrawPage() {
   if (w.current > w.last) w.current = w.last;
   const int first = w.current >= kPageRows ? w.current - kPageStep : 1;
   for (int i = first; i < w.current; ++i) {
-    platform::Write(w.slot(i).view());
+    WriteSlot(i);
     platform::WriteLn();
   }
   // No line end after the bottom line, so the window never scrolls; an empty
   // chapter (current 0) leaves the page blank.
-  if (w.current >= 1) platform::Write(w.slot(w.current).view());
+  if (w.current >= 1) WriteSlot(w.current);
   kit::ParkCursor();
 }
 

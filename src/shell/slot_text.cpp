@@ -1,0 +1,66 @@
+#include "shell/slot_text.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/line_text.h"
+
+namespace shell {
+namespace {
+
+constexpr std::size_t kShownColumns = 79;
+
+std::array<std::string, kWindowSlots> Texts;
+
+std::string& TextOf(int slot) {
+  FOLIO_CHECK(slot >= 1 && slot <= kWindowSlots);
+  return Texts[static_cast<std::size_t>(slot - 1)];
+}
+
+}  // namespace
+
+std::string_view SlotText(int slot) {
+  return TextOf(slot);
+}
+
+void SetSlotText(int slot, std::string_view text) {
+  std::string& t = TextOf(slot);
+  if (text.empty() && t.empty()) return;
+  t.assign(text);
+}
+
+void ClearSlotTexts(int from, int to) {
+  for (int i = std::max(from, 1); i <= std::min(to, kWindowSlots); ++i) {
+    std::string& t = TextOf(i);
+    if (!t.empty()) std::string().swap(t);
+  }
+}
+
+void MoveSlotTexts(int from, int count, int to) {
+  auto first = Texts.begin() + (from - 1);
+  if (to < from) {
+    std::move(first, first + count, Texts.begin() + (to - 1));
+  } else {
+    std::move_backward(first, first + count, Texts.begin() + (to - 1 + count));
+  }
+}
+
+void ReadWindowLine(platform::TextFile& file, std::string& shown, std::string& text) {
+  platform::ReadScreenLine(file, decltype(WorkLine)::capacity(), kShownColumns, shown, text);
+}
+
+void WriteSlot(int slot) {
+  const std::string_view text = SlotText(slot);
+  if (text.empty()) {
+    platform::Write(LineWindow.slot(slot).view());
+    return;
+  }
+  thread_local std::vector<platform::ScreenChar> chars;
+  platform::DecodeLineChars(text, kShownColumns, platform::ShowsCharacter, chars);
+  platform::WriteChars(chars);
+}
+
+}  // namespace shell

@@ -1,0 +1,231 @@
+// UTF-8 chapters on the screen: each character in the cells and the plane of
+// text beside them, double-width characters over two columns and never cut,
+// marks with their letter, a byte-order mark not shown; the stand-ins where
+// the screen cannot show a character; a box over the text and back; the
+// search by Unicode case folding, code page 437 lines as before.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "chapter_session.h"
+#include "kit/state.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/screen_text.h"
+#include "platform/utf8.h"
+#include "shell/search.h"
+#include "shell/slot_text.h"
+#include "shell/state.h"
+#include "shell/viewer.h"
+#include "support/program.h"
+
+namespace {
+
+using chapter_test::ChapterTest;
+using support::RunUntilScriptEnds;
+
+// Row `row` as a terminal shows it, in UTF-8: a cell's text where it stands,
+// else its code page 437 glyph; blanks at the end left out.
+std::string Shown(int row) {
+  const std::string cells = support::RowText(row);
+  const platform::CellText* plane = platform::ScreenPlane();
+  std::string out;
+  for (int c = 0; c < 80; ++c) {
+    const auto byte = static_cast<std::uint8_t>(cells[static_cast<std::size_t>(c)]);
+    const platform::CellText* t = plane != nullptr ? &plane[(row - 1) * 80 + c] : nullptr;
+    if (t != nullptr && !t->empty() && t->byte == byte) {
+      if (t->rest()) continue;
+      for (char32_t k : t->c) {
+        if (k != 0) platform::AppendUtf8(k, out);
+      }
+    } else {
+      platform::AppendUtf8(platform::Cp437ToUnicode(byte), out);
+    }
+  }
+  return out.substr(0, out.find_last_not_of(' ') + 1);
+}
+
+// How many cells of row `row` hold text.
+int TextCells(int row) {
+  const platform::CellText* plane = platform::ScreenPlane();
+  int n = 0;
+  for (int c = 0; c < 80 && plane != nullptr; ++c) n += plane[(row - 1) * 80 + c].empty() ? 0 : 1;
+  return n;
+}
+
+const std::string k78(78, 'x');
+
+struct LineCase {
+  const char* what;
+  std::string line;
+  std::string shown;         // on a screen that shows every character
+  std::string shownAsBytes;  // on one that shows only code page 437
+  int textCells;
+};
+
+const std::vector<LineCase>& Lines() {
+  static const std::vector<LineCase> cases = {
+      {"a byte-order mark at the start",
+       "\xEF\xBB\xBF"
+       "Preface",
+       "Preface", "Preface", 0},
+      {"Latin the code page has", "Köln, café, señor", "Köln, café, señor", "Köln, café, señor", 0},
+      {"Latin it lacks", "Dvořák in Ærøskøbing", "Dvořák in Ærøskøbing", "Dvorák in Æroskobing",
+       3},
+      {"Greek, some of it in the code page", "Αθήνα και σοφία", "Αθήνα και σοφία",
+       "■■■■α ■α■ σ■φ■α", 8},
+      {"Cyrillic", "Скъпа Анна", "Скъпа Анна", "■■■■■ ■■■■", 9},
+      {"CJK over two columns each", "京都駅 to", "京都駅 to", "■■■ to", 6},
+      {"an emoji", "a cat 🐈.", "a cat 🐈.", "a cat ■.", 2},
+      {"a combining accent with its letter", "Cafe\u0301!", "Cafe\u0301!", "Cafe!", 1},
+      {"quotes and dashes", "“Yes” – no… ©", "“Yes” – no… ©", "\"Yes\" - no... (c)", 5},
+      {"a control shows as the small block", "a\u0085b", "a■b", "a■b", 0},
+      {"the cut at 79 columns before a wide character", k78 + "京", k78, k78 + "■", 0},
+      {"a wide character that fits", std::string(77, 'x') + "京", std::string(77, 'x') + "京",
+       std::string(77, 'x') + "■", 2},
+  };
+  return cases;
+}
+
+class Utf8ChapterTest : public ChapterTest {
+ protected:
+  void OpenLines() {
+    std::string text;
+    for (const LineCase& c : Lines()) text += c.line + "\r\n";
+    Open(text);
+    shell::DrawPage();
+  }
+};
+
+TEST_F(Utf8ChapterTest, EachLineLandsInTheCellsAndThePlane) {
+  OpenLines();
+  for (std::size_t i = 0; i < Lines().size(); ++i) {
+    const LineCase& c = Lines()[i];
+    const int row = static_cast<int>(i) + 1;
+    EXPECT_EQ(Shown(row), c.shown) << c.what;
+    EXPECT_EQ(TextCells(row), c.textCells) << c.what;
+  }
+}
+
+TEST_F(Utf8ChapterTest, WhereTheScreenShowsOnlyTheCodePageTheStandInsShow) {
+  host.showsUnicode = false;
+  OpenLines();
+  for (std::size_t i = 0; i < Lines().size(); ++i) {
+    const LineCase& c = Lines()[i];
+    EXPECT_EQ(Shown(static_cast<int>(i) + 1), c.shownAsBytes) << c.what;
+    EXPECT_EQ(TextCells(static_cast<int>(i) + 1), 0) << c.what;
+  }
+}
+
+// The page the viewer draws after a shift forward and back again, and after
+// End's page from the end, is the same page of text.
+TEST_F(Utf8ChapterTest, TheTextMovesWithTheWindow) {
+  std::string text;
+  for (int i = 1; i <= 1000; ++i) text += "Γραμμή " + std::to_string(i) + "\n";
+  Open(text);
+  chapter_test::Forward();
+  EXPECT_EQ(shell::SlotText(1), "Γραμμή 301");
+  EXPECT_EQ(shell::SlotText(100), "Γραμμή 400");
+  EXPECT_EQ(shell::SlotText(101), "Γραμμή 401");
+  chapter_test::Back();
+  EXPECT_EQ(shell::SlotText(1), "Γραμμή 1");
+  EXPECT_EQ(shell::SlotText(400), "Γραμμή 400");
+}
+
+// A box over the text and closed again: the print question, answered No.
+TEST_F(Utf8ChapterTest, ABoxOverTheTextGivesItBack) {
+  OpenLines();
+  std::vector<std::string> before;
+  for (int row = 1; row <= 24; ++row) before.push_back(Shown(row));
+  Pause(1000);
+  Type("p");
+  Pause(1000);
+  Type("n");
+  RunUntilScriptEnds(shell::ViewerLoop);
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(Shown(row), before[row - 1]) << "row " << row;
+}
+
+// A code page 437 page drawn over the text takes it away.
+TEST_F(Utf8ChapterTest, ACodePageChapterAfterwardsLeavesNoText) {
+  OpenLines();
+  ASSERT_GT(TextCells(4), 0);
+  dir.Write("CP437.TXT", "\x80\xE0 plain code page 437\r\n");
+  platform::CloseFile(shell::ChapterFile);
+  platform::AssignFile(shell::ChapterFile, "CP437.TXT");
+  shell::LoadChapterStart();
+  shell::DrawPage();
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(TextCells(row), 0) << "row " << row;
+  EXPECT_EQ(Shown(1), "Çα plain code page 437");
+}
+
+// The search through a UTF-8 chapter and a code page 437 one: the line of
+// the first hit, 0 for none. The phrase is typed, or pasted where the
+// keyboard has no key for it.
+struct SearchCase {
+  const char* what;
+  std::u32string phrase;
+  bool cp437Chapter;
+  int hit;
+  friend void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.what; }
+};
+
+const std::vector<std::string> kUtf8Lines = {
+    "Der Dom von KÖLN",   "nach Straße acht",   "ΣΟΦΌΣ ο δάσκαλος",     "ようこそ京都駅へ",
+    "Cafe\u0301 au lait", "ÆRØSKØBING harbour", "a plain English line", "e\u0301\u0302 marks",
+};
+const std::vector<std::string> kCp437Lines = {
+    "Der Dom von K\x99LN",
+    "a plain English LINE",
+    "\xE0\xE1 alpha beta",
+};
+
+class SearchAcrossScripts : public ChapterTest, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(SearchAcrossScripts, FindsTheLineItShould) {
+  const SearchCase& c = GetParam();
+  std::string text;
+  for (const std::string& line : c.cp437Chapter ? kCp437Lines : kUtf8Lines) text += line + "\r\n";
+  for (int i = 0; i < 40; ++i) text += "filler\r\n";
+  Open(text);
+  host.Paste(Next(10), c.phrase);
+  Type("\r");
+  Type("x", 1000);
+  shell::SearchChapter();
+  if (c.hit == 0) {
+    EXPECT_EQ(shell::searchShowFrom, 0) << c.what << ": no hit screen";
+  } else {
+    EXPECT_EQ(shell::searchShowFrom, 1) << c.what;
+    EXPECT_EQ(support::AttrAt(1, c.hit), 0x71) << c.what;
+    EXPECT_EQ(support::AttrAt(1, c.hit == 1 ? 2 : 1), 0x1F) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phrases, SearchAcrossScripts,
+    ::testing::Values(SearchCase{"Köln finds KÖLN", U"Köln", false, 1},
+                      SearchCase{"ß finds Straße", U"STRAßE", false, 2},
+                      SearchCase{"the final sigma is a sigma", U"σοφός", false, 3},
+                      SearchCase{"a CJK phrase", U"京都", false, 4},
+                      SearchCase{"precomposed finds the letter and its mark", U"café", false, 5},
+                      SearchCase{"Ærø finds ÆRØ", U"ærø", false, 6},
+                      SearchCase{"an ASCII phrase as ever", U"ENGLISH", false, 7},
+                      SearchCase{"no hit inside a letter with marks", U"é m", false, 0},
+                      SearchCase{"a phrase ending on a whole letter", U"é\u0302 m", false, 8},
+                      SearchCase{"a code page line: its own bytes", U"KÖLN", true, 1},
+                      SearchCase{"a code page line: a to z fold", U"kÖln", true, 1},
+                      SearchCase{"a code page line: Ö is not ö", U"köln", true, 0},
+                      SearchCase{"a code page line: ASCII as ever", U"line", true, 2},
+                      SearchCase{"a code page line: Greek in its bytes", U"αβ", true, 3},
+                      SearchCase{"a code page line: no bytes for it", U"京都", true, 0}),
+    [](const auto& info) {
+      std::string name;
+      for (char ch : std::string(info.param.what)) {
+        if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+      }
+      return name;
+    });
+
+}  // namespace
