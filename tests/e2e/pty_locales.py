@@ -8,7 +8,9 @@ folio writes: outside UTF-8 no byte 0x80-0x9F at all, and in the locale's
 own charset no C1 code point, no control outside folio's own sequences and
 none of the book's sequences with its ESC intact. The screen, as a terminal
 in that charset shows it, has each glyph as itself where the charset has it
-and as a plain ASCII stand-in where it does not.
+and as a plain ASCII stand-in where it does not; a UTF-8 chapter's letters
+that code page 437 lacks show as written where the charset has them, else
+as their plain stand-ins (quotes, dashes, a letter without its accent).
 Usage: pty_locales.py PATH-TO-FOLIO TERM...
 """
 
@@ -16,6 +18,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import unicodedata
 
 import pyte
@@ -44,13 +47,19 @@ GLYPH_LINES = [
 ]
 TITLES = [b"Box \xc9\xcd\xbb \xda\xc4\xbf", b"Shade \xb0\xb1\xb2\xdb", b"Letters \x82\x81\x80\x87"]
 ENTRY = b"Entry \x1b[31mRED \x9b2J \x84"
+UTF8_LINES = ["QUOTE \u201cYes\u201d \u2013 no\u2026 \u00a9 \u20ac",
+              "NAME Dvo\u0159\u00e1k \u00c6r\u00f8sk\u00f8bing",
+              "SCRIPT \u0416\u0438\u0437\u043d\u044c \u03b1\u03bb \u4eac\u90fd"]
+# The plain forms of characters that neither code page 437 nor the charset has.
+TRANSLIT = {"\u201c": '"', "\u201d": '"', "\u2013": "-", "\u2026": "...", "\u00a9": "(c)",
+            "\u20ac": "EUR", "\u00f8": "o"}
 
 # The plain stand-ins a terminal that lacks a glyph must show; letters with
 # accents show without them.
 STAND_INS = {
     "-": "─", "|": "│║⌠⌡", "=": "═", "+": "┌┐└┘├┤┬┴┼╔╗╚╝╦╩╠╬╣",
     ".": "░·∙", ":": "▒", "#": "▓█▄▌▐▀■", "o": "°•", "2": "²", "/": "÷", "v": "√",
-    "~": "≈", "<": "≤←", ">": "≥", " ": "\xa0", "a": "æ", "A": "Æ", "s": "ß", "f": "ƒ",
+    "~": "≈", "<": "≤←", ">": "≥", " ": "\xa0", "a": "æα", "A": "Æ", "s": "ß", "f": "ƒ",
     "P": "₧", "c": "¢", "L": "£", "Y": "¥",
 }
 STAND_IN = {glyph: ascii for ascii, glyphs in STAND_INS.items() for glyph in glyphs}
@@ -83,16 +92,48 @@ def expected(line, codec):
     return "".join(shown_as(b, codec) for b in line)
 
 
+def expected_utf8(line, codec):
+    """A UTF-8 line: code page 437's characters through its glyphs, the rest
+    as written where the charset has them, else their stand-ins."""
+    if codec == "utf_8":
+        return line
+    out = ""
+    for ch in line:
+        try:
+            out += shown_as(ch.encode("cp437")[0], codec)
+            continue
+        except UnicodeEncodeError:
+            pass
+        try:
+            encoded = ch.encode(codec)
+        except UnicodeEncodeError:
+            encoded = None
+        base = unicodedata.normalize("NFD", ch)[0]
+        if encoded is not None and not any(0x80 <= b <= 0x9F for b in encoded) and \
+                unicodedata.east_asian_width(ch) not in "WF":
+            out += ch
+        elif ch in TRANSLIT:
+            out += TRANSLIT[ch]
+        elif base.isascii():
+            out += base
+        else:
+            out += shown_as(0xFE, codec)
+    return out
+
+
 def payload_lines():
     return [b"%d " % i + p + b" tail" for i, p in enumerate(PAYLOADS)]
 
 
 def book_files(directory):
-    lines = TITLES + [b"no sound", b"", ENTRY] + [b""] * 44 + [b"chapter.txt"]
+    lines = TITLES + [b"no sound", b"", ENTRY, b"UTF-8"] + [b""] * 43 + [b"chapter.txt",
+                                                                         b"utf8.txt"]
     with open(os.path.join(directory, "bbok.cfg"), "wb") as f:
         f.write(b"\r\n".join(lines) + b"\r\n")
     with open(os.path.join(directory, "chapter.txt"), "wb") as f:
         f.write(b"\r\n".join(GLYPH_LINES + payload_lines()) + b"\r\n")
+    with open(os.path.join(directory, "utf8.txt"), "wb") as f:
+        f.write("\r\n".join(UTF8_LINES).encode() + b"\r\n")
 
 
 def make_locales(directory):
@@ -148,6 +189,17 @@ def run(folio_path, term, name, codec, locales):
         page = screen_rows(folio.output.decode(codec, "replace"))
         for number, line in enumerate(GLYPH_LINES + payload_lines(), start=1):
             expect_row(page, number, expected(line, codec), what + ", chapter")
+        folio.send(b"\x1b")
+        at = len(folio.output)
+        folio.wait_for(b"QUIT", at)
+        folio.send(b"\x1b[B")
+        time.sleep(0.2)
+        at = len(folio.output)
+        folio.send(b"\r")
+        folio.wait_for(b"F1]", at)
+        page = screen_rows(folio.output.decode(codec, "replace"))
+        for number, line in enumerate(UTF8_LINES, start=1):
+            expect_row(page, number, expected_utf8(line, codec), what + ", UTF-8 chapter")
         folio.send(b"\x1b")
         at = len(folio.output)
         folio.wait_for(b"QUIT", at)

@@ -230,7 +230,7 @@ journey_missing_configuration() {
 }
 
 journey_utf8_chapter() {
-  local book entry
+  local book entry i
   book=$(new_book utf8)
   e2e_start "$book"
   e2e_wait_for "QUIT"
@@ -249,14 +249,38 @@ journey_utf8_chapter() {
   press_until 'shows "What are you looking for?"' s
   type_phrase "harbour"
   press_until 'shows "to continue search"' Enter
-  [ "$(row 11)" = "$(file_line "$book/journey.txt" 84)" ] || e2e_fail "the hit is not on row 11"
-  expect_rows_are_lines "$book/journey.txt" 1 24 74
+  [ "$(row 11)" = "$(file_line "$book/journey.txt" 85)" ] || e2e_fail "the hit is not on row 11"
+  expect_rows_are_lines "$book/journey.txt" 1 24 75
   press_until '! shows "to continue search"' Space
 
-  # A letter the screen lacks shows as the small block.
-  press_until 'shows "shows as a small block"' End
-  shows "screen does not have, like the Czech ■, shows as a small block: ■." ||
-    e2e_fail "the missing letter is not shown as a block"
+  # A Cyrillic word typed in small letters finds it in capitals and small;
+  # Japanese pasted into the box finds its line.
+  press_until 'shows "What are you looking for?"' s
+  type_phrase "витоша"
+  press_until 'shows "to continue search"' Enter
+  [ "$(row 11)" = "$(file_line "$book/journey.txt" 133)" ] || e2e_fail "Витоша is not on row 11"
+  press_until '! shows "to continue search"' Space
+  press_until 'shows "What are you looking for?"' s
+  e2e_tmux set-buffer -- "京都駅"
+  e2e_until shown "║ 京都駅" e2e_tmux paste-buffer -p -t "$E2E_TARGET"
+  press_until 'shows "to continue search"' Enter
+  [ "$(row 11)" = "$(file_line "$book/journey.txt" 148)" ] || e2e_fail "京都駅 is not on row 11"
+  press_until '! shows "to continue search"' Space
+  press_until 'shows "LETTERS FROM A JOURNEY"' Home
+
+  # Greek, Cyrillic and Japanese are shown as written, the wide characters
+  # over two columns each.
+  for ((i = 0; i < 12; i++)); do
+    shows "Sofia begins the Cyrillic part of the journey." && break
+    e2e_keys PageDown
+    sleep 0.3
+  done
+  shows "Скъпа Анна," || e2e_fail "the Cyrillic line is not shown as written"
+  press_until 'shows "清水寺, each character two columns wide on the screen; a temple bell, a"' \
+    PageDown
+  press_until 'shows "λ ψ ω Ж Ф Щ я 京 都 🐈"' End
+  e2e_wait_for "the ř of Dvořák as r, € as EUR, and what has no plain form as a small block." 2 ||
+    e2e_fail "the letters the code page lacks are not shown as written"
   press_until at_menu Escape
   press_until ended Escape
   expect_exit_zero
