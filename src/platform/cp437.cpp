@@ -57,6 +57,17 @@ char32_t Cp437ToUnicode(std::uint8_t c) {
 
 int UnicodeToCp437(char32_t cp) {
   if (cp >= 0x20 && cp < 0x7F) return static_cast<int>(cp);
+  // Below U+2600, where nearly every character a book uses lies, straight
+  // from a table: 0 where there is no character (none is 0 but U+0000's).
+  constexpr char32_t kDirect = 0x2600;
+  static const auto direct = [] {
+    std::array<std::uint8_t, kDirect> t{};
+    for (const Pair& p : Reverse()) {
+      if (p.first < kDirect) t[p.first] = p.second;
+    }
+    return t;
+  }();
+  if (cp < kDirect) return direct[cp] != 0 ? direct[cp] : -1;
   const auto& table = Reverse();
   auto it = std::lower_bound(table.begin(), table.end(), Pair{cp, 0});
   if (it != table.end() && it->first == cp) return it->second;

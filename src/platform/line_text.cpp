@@ -64,14 +64,39 @@ struct Making {
   char32_t baseCode = 0;
 
   bool Full() const { return out.size() >= max; }
+  // Made in place: a character built aside and copied in costs a stall
+  // on every one.
+  ScreenChar& Push(std::uint8_t byte) {
+    ScreenChar& c = out.emplace_back();
+    c.byte = byte;
+    return c;
+  }
   void Plain(std::uint8_t byte, char32_t code) {
-    out.push_back({byte, {}});
+    Push(byte);
     base = static_cast<int>(out.size()) - 1;
     baseCode = code;
   }
+  // The bytes below 0x80 from `i` on, up to a tab or the last column, each
+  // as itself; returns where they end.
+  std::size_t PlainRun(std::string_view bytes, std::size_t i) {
+    std::size_t end = i;
+    const std::size_t room = max - out.size();
+    while (end < bytes.size() && end - i < room) {
+      const auto b = static_cast<unsigned char>(bytes[end]);
+      if (b >= 0x80 || b == '\t') break;
+      ++end;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + (end - i));
+    for (std::size_t k = i; k < end; ++k)
+      out[at + (k - i)].byte = static_cast<std::uint8_t>(bytes[k]);
+    base = static_cast<int>(out.size()) - 1;
+    baseCode = static_cast<unsigned char>(bytes[end - 1]);
+    return end;
+  }
   void Blocks(std::string_view text) {
     for (char b : text) {
-      if (!Full()) out.push_back({static_cast<std::uint8_t>(b), {}});
+      if (!Full()) Push(static_cast<std::uint8_t>(b));
     }
     base = -1;
   }
@@ -81,17 +106,17 @@ struct Making {
       cut = true;
       return;
     }
-    out.push_back({kCp437Replacement, CellText{{c, 0, 0}, 0}});
+    Push(kCp437Replacement).text.c[0] = c;
     base = static_cast<int>(out.size()) - 1;
     baseCode = c;
-    if (width == 2) out.push_back({' ', CellText{{kWideRest, 0, 0}, 0}});
+    if (width == 2) Push(' ').text.c[0] = kWideRest;
   }
   // A mark goes with the character before it, which then shows as text.
   void Mark(char32_t mark) {
     if (!shown(mark)) return;
     if (base < 0) {
       if (Full()) return;
-      out.push_back({' ', {}});
+      Push(' ');
       base = static_cast<int>(out.size()) - 1;
       baseCode = ' ';
     }
@@ -105,7 +130,7 @@ struct Making {
   }
   void Tab() {
     do {
-      out.push_back({' ', {}});
+      Push(' ');
     } while (out.size() % 8 != 0 && !Full());
     base = -1;
   }
@@ -147,6 +172,7 @@ std::string StandIn(char32_t c) {
 std::size_t DecodeLineChars(std::string_view bytes, std::size_t maxColumns, CharacterShown shown,
                             std::vector<ScreenChar>& out) {
   out.clear();
+  out.reserve(maxColumns);
   Making line{out, maxColumns, shown};
   std::size_t i = bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   while (i < bytes.size() && !line.Full()) {
@@ -155,8 +181,7 @@ std::size_t DecodeLineChars(std::string_view bytes, std::size_t maxColumns, Char
       line.Tab();
       ++i;
     } else if (b < 0x80) {
-      line.Plain(b, b);
-      ++i;
+      i = line.PlainRun(bytes, i);
     } else {
       char32_t c = 0;
       const std::size_t taken = DecodeOne(bytes, i, c);

@@ -22,5 +22,7 @@ std::u32string Decomposed(std::u32string_view text);
 // Decomposed, then each character folded: the form in which the search
 // compares text.
 std::u32string FoldedForSearch(std::u32string_view text);
+// The same into `out`, for a caller that keeps its storage.
+void FoldForSearch(std::u32string_view text, std::u32string& out);
 
 }  // namespace platform::unicode

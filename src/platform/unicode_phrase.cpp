@@ -54,9 +54,9 @@ UnicodePhrase UnicodePhraseOf(std::u32string_view typed) {
 
 bool Utf8TextHolds(std::string_view utf8, const std::u32string& folded) {
   if (folded.empty()) return true;
-  static thread_local std::u32string chars;
+  static thread_local std::u32string chars, line;
   LineChars(utf8, chars);
-  const std::u32string line = unicode::FoldedForSearch(chars);
+  unicode::FoldForSearch(chars, line);
   const bool startsOnMark = unicode::Combining(folded.front());
   for (std::size_t at = line.find(folded); at != std::u32string::npos;
        at = line.find(folded, at + 1)) {
