@@ -148,7 +148,7 @@ void EmptyBufferAt(TextFile::Buffer& b, std::uint64_t position) {
 const std::uint8_t* PassLineBytes(const std::uint8_t* p, const std::uint8_t* end, Utf8Scan* scan) {
   for (;;) {
     if (scan != nullptr) p = scan->FeedHigh(p, end);
-    const std::uint8_t* stop = FindLineStop(p, end, scan != nullptr && scan->valid);
+    const std::uint8_t* stop = FindLineStopSoon(p, end, scan != nullptr && scan->valid);
     if (stop == end || *stop < 0x80) return stop;
     p = stop;  // a high byte, fed on the next round
   }
@@ -241,7 +241,7 @@ bool ReadyToRead(TextFile& f) {
 bool TakeBuffered(TextFile::Buffer& b, std::string_view& line) {
   const std::uint8_t* start = b.data.get() + b.begin;
   const std::uint8_t* end = b.data.get() + b.end;
-  const std::uint8_t* stop = FindSpecialByte(start, end);
+  const std::uint8_t* stop = FindSpecialByteSoon(start, end);
   if (stop == end || !IsLineStop(*stop) || (*stop == '\r' && stop + 1 == end)) return false;
   line = std::string_view(reinterpret_cast<const char*>(start),
                           static_cast<std::size_t>(stop - start));
