@@ -2,10 +2,10 @@
 # Every benchmark, one after another: the machine, the microbenchmarks, the
 # instructions of a back shift a million lines into a chapter against one at
 # line 700 (callgrind), folio against less on the same chapter, folio on a
-# chapter of 1 GiB, and the idle cost. `make bench` builds the target
-# `benchmarks` and runs this.
+# chapter of 1 GiB, End on chapters of 1 MiB to 1 GiB, and the idle cost.
+# `make bench` builds the target `benchmarks` and runs this.
 #   bench/run.sh [BUILD]        (default: build)
-#   FOLIO_BENCH_HUGE=0 leaves out the 1 GiB chapter; FOLIO_BENCH_RUNS=N sets
+#   FOLIO_BENCH_HUGE=0 leaves out the chapters of 1 GiB; FOLIO_BENCH_RUNS=N sets
 #   the runs of the comparisons (default 5 and 3).
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -60,6 +60,8 @@ section "folio against less"
 if [ "${FOLIO_BENCH_HUGE:-1}" != 0 ]; then
   section "a chapter of 1 GiB"
   "$python" "$root/bench/huge.py" "$build/folio" ${runs:+--runs "$runs"} || status=1
+  section "End on chapters of 1 MiB to 1 GiB, and long lines"
+  "$python" "$root/bench/end_sizes.py" "$build/folio" ${runs:+--runs "$runs"} || status=1
 fi
 
 section "idle"
