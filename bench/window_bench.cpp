@@ -237,16 +237,20 @@ BENCHMARK(ShiftWindowBack)
     ->Args({kChapterLines, 0})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(EndWalk)->Unit(benchmark::kMillisecond);
+// A fixed number of rounds for End before a count: each also completes the
+// walk, untimed.
 BENCHMARK(EndFirstUntilPage)
     ->Arg(1)
     ->Arg(100)
     ->Arg(1024)
+    ->Iterations(30)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(EndFirstUntilWalked)
     ->Arg(1)
     ->Arg(100)
     ->Arg(1024)
+    ->Iterations(30)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(EndCounted)->Arg(1)->Arg(100)->Arg(1024)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -117,6 +117,24 @@ bool ReadByteAt(int fd, std::uint64_t position, std::uint8_t& byte) {
   return ::pread(fd, &byte, 1, static_cast<off_t>(position)) == 1;
 }
 
+// The part's next `n` bytes counted where they are mapped, the pages
+// counted given back now and then.
+void CountMapped(Part& p, std::size_t n) {
+  Span s{&p, p.map.data + (p.cursor - p.begin), n, p.cursor};
+  p.failed = !ScanGuarded(p.map, &CountSpan, &s);
+  if (p.cursor + n - p.released >= kReleaseBytes)
+    p.released = ReleaseMappedPages(p.map, p.released, p.cursor + n);
+}
+
+// The part's next `n` bytes read into its buffer and counted there.
+void CountCopied(Part& p, int fd, std::size_t n) {
+  if (p.buffer.empty()) p.buffer.resize(kReadBytes);
+  const ssize_t got = ::pread(fd, p.buffer.data(), n, static_cast<off_t>(p.cursor));
+  p.failed = got != static_cast<ssize_t>(n);  // the file is shorter now
+  Span s{&p, p.buffer.data(), n, p.cursor};
+  if (!p.failed) CountSpan(&s);
+}
+
 // Counts up to `bytes` more of the part: in its mapping, else by reading.
 void StepPart(Part& p, int fd, std::uint64_t bytes) {
   if (!p.started) {
@@ -132,19 +150,7 @@ void StepPart(Part& p, int fd, std::uint64_t bytes) {
   while (bytes > 0 && PartLeft(p)) {
     const auto n = static_cast<std::size_t>(
         std::min({bytes, p.end - p.cursor, static_cast<std::uint64_t>(kReadBytes)}));
-    Span s{&p, nullptr, n, p.cursor};
-    if (p.map.data != nullptr) {
-      s.data = p.map.data + (p.cursor - p.begin);
-      p.failed = !ScanGuarded(p.map, &CountSpan, &s);
-      if (p.cursor + n - p.released >= kReleaseBytes)
-        p.released = ReleaseMappedPages(p.map, p.released, p.cursor + n);
-    } else {
-      if (p.buffer.empty()) p.buffer.resize(kReadBytes);
-      const ssize_t got = ::pread(fd, p.buffer.data(), n, static_cast<off_t>(p.cursor));
-      p.failed = got != static_cast<ssize_t>(n);  // the file is shorter now
-      s.data = p.buffer.data();
-      if (!p.failed) CountSpan(&s);
-    }
+    p.map.data != nullptr ? CountMapped(p, n) : CountCopied(p, fd, n);
     CountBytesRead(n);
     p.cursor += n;
     p.counted.store(p.cursor - p.begin, std::memory_order_relaxed);
@@ -218,24 +224,52 @@ bool StartHelper(LineCount::Job& j, Part& part, pthread_t& thread) {
   return made == 0;
 }
 
+// A part for a helper: counted from its own start, read as copies.
+std::unique_ptr<Part> HelperPart(const Part& first, std::uint64_t begin, std::uint64_t end) {
+  auto part = std::make_unique<Part>();
+  part->begin = part->cursor = begin;
+  part->end = end;
+  part->every = first.every;
+  part->mapTried = true;  // see kReleaseBytes
+  part->marks.reserve(kMarksPerPart + 1);
+  return part;
+}
+
+// A helper that could not be started leaves its part to this thread.
+void StartHelpers(LineCount::Job& j) {
+  PrepareGuardedScans();
+  for (const std::unique_ptr<Part>& part : j.helpers) {
+    {
+      const std::lock_guard<std::mutex> hold(j.lock);
+      ++j.running;
+    }
+    pthread_t thread;
+    if (StartHelper(j, *part, thread)) {
+      j.threads.push_back(thread);
+      continue;
+    }
+    {
+      const std::lock_guard<std::mutex> hold(j.lock);
+      --j.running;
+    }
+    while (PartLeft(*part)) StepPart(*part, j.fd, kHelperWindow);
+  }
+}
+
 void JoinHelpers(LineCount::Job& j) {
   for (pthread_t t : j.threads) ::pthread_join(t, nullptr);
   j.threads.clear();
 }
 
 // The parts in order, joined into the result: a Ctrl-Z ends the count, and
-// the parts after it do not count.
-void Combine(LineCount::Job& j) {
-  JoinHelpers(j);
+// the parts after it do not count. False when a part failed.
+bool JoinParts(LineCount::Job& j) {
   LineCountResult& r = j.result;
   r.end = j.size;
   std::vector<Part*> parts{&j.first};
   for (const auto& h : j.helpers) parts.push_back(h.get());
   for (Part* p : parts) {
-    if (p->failed || (!p->ctrlZ && p->cursor < p->end)) {
-      j.state = LineCountState::Failed;
-      return;
-    }
+    if (p->failed || (!p->ctrlZ && p->cursor < p->end)) return false;
     for (const LineMark& m : p->marks) r.marks.push_back({m.position, r.ends + m.line});
     r.ends += p->ends;
     if (p->ctrlZ) {
@@ -243,8 +277,15 @@ void Combine(LineCount::Job& j) {
       break;
     }
   }
+  return true;
+}
+
+// The count's outcome once every helper is done; the parts are then freed.
+void Combine(LineCount::Job& j) {
+  JoinHelpers(j);
+  LineCountResult& r = j.result;
   std::uint8_t last = '\n';
-  if (r.end > r.from && !ReadByteAt(j.fd, r.end - 1, last)) {
+  if (!JoinParts(j) || (r.end > r.from && !ReadByteAt(j.fd, r.end - 1, last))) {
     j.state = LineCountState::Failed;
     return;
   }
@@ -255,7 +296,6 @@ void Combine(LineCount::Job& j) {
     r.marks.resize(kept);
   }
   r.marks.shrink_to_fit();
-  // The parts are no longer needed.
   j.helpers.clear();
   j.first.marks = {};
   j.first.buffer = {};
@@ -332,33 +372,11 @@ void SpreadLineCount(LineCount& c, int helpers, std::uint64_t minPartBytes, bool
   first.end = first.cursor + (keepAPart ? share : 0);
   UnmapFileRange(first.map);
   first.mapTried = true;
-  PrepareGuardedScans();
   for (int i = 0; i < n; ++i) {
-    auto part = std::make_unique<Part>();
-    part->begin = part->cursor = first.end + static_cast<std::uint64_t>(i) * share;
-    part->end = i + 1 == n ? end : part->begin + share;
-    part->every = first.every;
-    part->mapTried = true;  // see kReleaseBytes
-    part->marks.reserve(kMarksPerPart + 1);
-    j.helpers.push_back(std::move(part));
+    const std::uint64_t begin = first.end + static_cast<std::uint64_t>(i) * share;
+    j.helpers.push_back(HelperPart(first, begin, i + 1 == n ? end : begin + share));
   }
-  // A helper that could not be started leaves its part to this thread.
-  for (std::size_t i = 0; i < j.helpers.size(); ++i) {
-    pthread_t thread;
-    {
-      const std::lock_guard<std::mutex> hold(j.lock);
-      ++j.running;
-    }
-    if (StartHelper(j, *j.helpers[i], thread)) {
-      j.threads.push_back(thread);
-      continue;
-    }
-    {
-      const std::lock_guard<std::mutex> hold(j.lock);
-      --j.running;
-    }
-    while (PartLeft(*j.helpers[i])) StepPart(*j.helpers[i], j.fd, kHelperWindow);
-  }
+  StartHelpers(j);
 }
 
 void FinishLineCount(LineCount& c) {

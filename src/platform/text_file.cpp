@@ -1,6 +1,7 @@
 // Text files read line by line through a large buffer, with I/O results.
-// The file is read with pread at the reader's own position, never mapped, so
-// a file that shrinks or grows under the reader only changes what is read.
+// The file is read with pread at the reader's own position, so a file that
+// shrinks or grows under the reader only changes what is read; the rest of
+// a line longer than the buffer is passed in a guarded mapping of it.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <vector>
 
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -149,7 +149,7 @@ void EmptyBufferAt(TextFile::Buffer& b, std::uint64_t position) {
 const std::uint8_t* PassLineBytes(const std::uint8_t* p, const std::uint8_t* end, Utf8Scan* scan) {
   for (;;) {
     if (scan != nullptr) p = scan->FeedHigh(p, end);
-    const std::uint8_t* stop = FindLineStop(p, end, scan != nullptr && scan->valid);
+    const std::uint8_t* stop = FindLineStopSoon(p, end, scan != nullptr && scan->valid);
     if (stop == end || *stop < 0x80) return stop;
     p = stop;  // a high byte, fed on the next round
   }
@@ -242,7 +242,7 @@ bool ReadyToRead(TextFile& f) {
 bool TakeBuffered(TextFile::Buffer& b, std::string_view& line) {
   const std::uint8_t* start = b.data.get() + b.begin;
   const std::uint8_t* end = b.data.get() + b.end;
-  const std::uint8_t* stop = FindSpecialByte(start, end);
+  const std::uint8_t* stop = FindSpecialByteSoon(start, end);
   if (stop == end || !IsLineStop(*stop) || (*stop == '\r' && stop + 1 == end)) return false;
   line = std::string_view(reinterpret_cast<const char*>(start),
                           static_cast<std::size_t>(stop - start));
@@ -437,111 +437,6 @@ bool AtEof(TextFile& f) {
   TextFile::Buffer& b = *f.buffer;
   if (b.begin == b.end && !Refill(f)) return true;
   return b.data[b.begin] == 26;
-}
-
-namespace {
-
-// Reads file bytes [from, to) a block at a time from the back, for the scan
-// of lines backwards.
-struct BackwardReader {
-  int fd;
-  std::vector<std::uint8_t> block;
-  std::uint64_t blockStart = 0, blockEnd = 0;
-  std::uint64_t firstCtrlZ = 0;  // in the block; blockEnd when none
-  std::uint64_t read = 0;        // bytes read so far
-
-  // The block that ends at `to`, of 64 KiB or less; false on a read error
-  // or when it would pass the limit.
-  bool Load(std::uint64_t to, std::uint64_t limit) {
-    constexpr std::uint64_t kBlock = 64 * 1024;
-    block.resize(kBlock);
-    const std::uint64_t from = to > kBlock ? to - kBlock : 0;
-    const auto n = static_cast<std::size_t>(to - from);
-    if (read + n > limit) return false;
-    if (::pread(fd, block.data(), n, static_cast<off_t>(from)) != static_cast<ssize_t>(n))
-      return false;
-    blockStart = from;
-    blockEnd = to;
-    const void* z = std::memchr(block.data(), 26, n);
-    firstCtrlZ =
-        z != nullptr
-            ? from + static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(z) - block.data())
-            : to;
-    read += n;
-    CountBytesRead(n);
-    return true;
-  }
-  bool ByteAt(std::uint64_t at, std::uint8_t& c) {
-    if (at >= blockStart && at < blockEnd) {
-      c = block[at - blockStart];
-      return true;
-    }
-    return ::pread(fd, &c, 1, static_cast<off_t>(at)) == 1;
-  }
-};
-
-// The line ends before the text's end `end`, counted from the back: the last
-// `count` lines start after the count-th line end before the last line's
-// own, or at the file's start. A Ctrl-Z met on the way moves the end there;
-// the count starts again.
-enum class Backward { Found, TooFew, CtrlZ, Failed };
-Backward CountBack(BackwardReader& r, std::uint64_t& end, std::size_t count, std::uint64_t limit,
-                   std::uint64_t& start) {
-  std::uint8_t c = 0;
-  if (end == 0) return Backward::TooFew;
-  std::uint64_t hi = end;  // what lies before this is not counted yet
-  // The last line's own end, if it has one.
-  if (hi > 0 && r.ByteAt(hi - 1, c) && (c == '\n' || c == '\r')) {
-    --hi;
-    std::uint8_t before = 0;
-    if (c == '\n' && hi > 0 && r.ByteAt(hi - 1, before) && before == '\r') --hi;
-  }
-  // The line after the count-th line end found starts the last `count`.
-  for (std::size_t found = 0; found < count;) {
-    if (hi == 0) {  // the first line: it starts the file
-      start = 0;
-      return found + 1 == count ? Backward::Found : Backward::TooFew;
-    }
-    if (!(hi > r.blockStart && hi <= r.blockEnd) && !r.Load(hi, limit)) return Backward::Failed;
-    if (r.firstCtrlZ < hi) {  // the text ends there, if not before
-      end = r.firstCtrlZ;
-      return Backward::CtrlZ;
-    }
-    const std::uint8_t* base = r.block.data() - r.blockStart;
-    const std::uint8_t* stop = FindLastLineStop(base + r.blockStart, base + hi);
-    if (stop == nullptr) {
-      hi = r.blockStart;
-      continue;
-    }
-    const auto at = static_cast<std::uint64_t>(stop - base);
-    if (++found == count) {
-      start = at + 1;
-      return Backward::Found;
-    }
-    hi = at;
-    if (*stop == '\n' && at > 0 && r.ByteAt(at - 1, c) && c == '\r') --hi;
-  }
-  return Backward::Found;
-}
-
-}  // namespace
-
-bool FindLastLines(TextFile& f, std::size_t count, std::uint64_t limit, std::uint64_t& start) {
-  struct stat st;
-  if (!IsOpen(f) || ::fstat(f.fd, &st) != 0 || count == 0) return false;
-  BackwardReader reader{f.fd, {}};
-  auto end = static_cast<std::uint64_t>(st.st_size);
-  for (;;) {
-    switch (CountBack(reader, end, count, limit, start)) {
-      case Backward::Found:
-        return true;
-      case Backward::CtrlZ:
-        continue;
-      case Backward::TooFew:
-      case Backward::Failed:
-        return false;
-    }
-  }
 }
 
 std::uint64_t FilePosition(const TextFile& f) {

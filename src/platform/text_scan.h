@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 // The first byte in [p, end) that ends a line (CR, LF, Ctrl-Z) or, with
@@ -25,6 +29,13 @@ const std::uint8_t* FindSpecialByte(const std::uint8_t* p, const std::uint8_t* e
 // The last byte in [p, end) that is a CR, an LF or a Ctrl-Z; nullptr when
 // there is none.
 const std::uint8_t* FindLastLineStop(const std::uint8_t* p, const std::uint8_t* end);
+
+// The same two finds for a line at a time: most lines end within 128
+// bytes, which are looked at here, sixteen at a time, without a call; past
+// them the copy in use goes on.
+inline const std::uint8_t* FindLineStopSoon(const std::uint8_t* p, const std::uint8_t* end,
+                                            bool orHigh);
+inline const std::uint8_t* FindSpecialByteSoon(const std::uint8_t* p, const std::uint8_t* end);
 
 // A count of line ends, each a CR or an LF that is not right after a CR (the
 // LF of a CR LF belongs to its CR).
@@ -76,5 +87,40 @@ struct TextScanCopy {
 // is the one in use. For tests and benchmarks.
 std::size_t TextScanCopies(const TextScanCopy* copies[], std::size_t capacity);
 const TextScanCopy& TextScanInUse();
+
+#if defined(__SSE2__)
+inline const std::uint8_t* FindLineStopSoon(const std::uint8_t* p, const std::uint8_t* end,
+                                            bool orHigh) {
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8(26);
+  const int highMask = orHigh ? 0xFFFF : 0;
+  for (int k = 0; k < 8 && end - p >= 16; ++k, p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                       _mm_cmpeq_epi8(v, eof));
+    const int mask = _mm_movemask_epi8(stops) | (_mm_movemask_epi8(v) & highMask);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+  return FindLineStop(p, end, orHigh);
+}
+
+inline const std::uint8_t* FindSpecialByteSoon(const std::uint8_t* p, const std::uint8_t* end) {
+  // As signed bytes those of 0x80 or more are negative: one compare finds both kinds.
+  const __m128i limit = _mm_set1_epi8(27);
+  for (int k = 0; k < 8 && end - p >= 16; ++k, p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int mask = _mm_movemask_epi8(_mm_cmplt_epi8(v, limit));
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+  return FindSpecialByte(p, end);
+}
+#else
+inline const std::uint8_t* FindLineStopSoon(const std::uint8_t* p, const std::uint8_t* end,
+                                            bool orHigh) {
+  return FindLineStop(p, end, orHigh);
+}
+inline const std::uint8_t* FindSpecialByteSoon(const std::uint8_t* p, const std::uint8_t* end) {
+  return FindSpecialByte(p, end);
+}
+#endif
 
 }  // namespace platform
