@@ -79,13 +79,18 @@ void CopyShort(char* to, const char* from, std::size_t n) {
   }
 }
 
-// The line cut to 79 characters, as LineSlot::assign stores it; a line that
-// is not UTF-8 beyond ASCII has no text.
-void StoreInSlot(int slot, std::string_view line, std::string_view text = {}) {
+// The line cut to 79 characters, as LineSlot::assign stores it.
+void StoreBytes(int slot, std::string_view line) {
   LineSlot& stored = LineWindow.slot(slot);
   const std::size_t n = std::min(line.size(), kStoredMax);
   stored.length = static_cast<std::uint8_t>(n);
   CopyShort(stored.chars, line.data(), n);
+}
+
+// The same with the line's text; a line that is not UTF-8 beyond ASCII has
+// none.
+void StoreInSlot(int slot, std::string_view line, std::string_view text) {
+  StoreBytes(slot, line);
   SetSlotText(slot, text);
 }
 
@@ -107,8 +112,9 @@ void StoreRun(int slot, std::int64_t linesBefore, const std::string_view* run, s
   for (std::size_t i = 0; i < n; ++i, ++slot) {
     const auto offset = static_cast<std::uint64_t>(run[i].data() - run[0].data());
     RememberLineStart(linesBefore + slot, position + offset);
-    StoreInSlot(slot, run[i]);
+    StoreBytes(slot, run[i]);
   }
+  ClearSlotTexts(slot - static_cast<int>(n), slot - 1);  // plain lines have no text
   WorkLine.assign(run[n - 1]);
   platform::BusyTick();
 }

@@ -22,17 +22,22 @@ std::string& TextOf(int slot) {
 
 }  // namespace
 
+bool SlotTextsHeld = false;
+
 std::string_view SlotText(int slot) {
   return TextOf(slot);
 }
 
-void SetSlotText(int slot, std::string_view text) {
+void StoreSlotText(int slot, std::string_view text) {
   std::string& t = TextOf(slot);
   if (text.empty() && t.empty()) return;
   t.assign(text);
+  SlotTextsHeld = true;
 }
 
 void ClearSlotTexts(int from, int to) {
+  if (!SlotTextsHeld) return;
+  if (from <= 1 && to >= kWindowSlots) SlotTextsHeld = false;
   for (int i = std::max(from, 1); i <= std::min(to, kWindowSlots); ++i) {
     std::string& t = TextOf(i);
     if (!t.empty()) std::string().swap(t);
@@ -40,6 +45,7 @@ void ClearSlotTexts(int from, int to) {
 }
 
 void MoveSlotTexts(int from, int count, int to) {
+  if (!SlotTextsHeld) return;
   auto first = Texts.begin() + (from - 1);
   if (to < from) {
     std::move(first, first + count, Texts.begin() + (to - 1));

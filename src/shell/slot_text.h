@@ -10,8 +10,15 @@
 
 namespace shell {
 
+// Whether any slot may hold text: false from a clear of the whole window
+// until a text is set, so that a code page chapter's window pays nothing.
+extern bool SlotTextsHeld;
+
 std::string_view SlotText(int slot);
-void SetSlotText(int slot, std::string_view text);
+void StoreSlotText(int slot, std::string_view text);
+inline void SetSlotText(int slot, std::string_view text) {
+  if (SlotTextsHeld || !text.empty()) StoreSlotText(slot, text);
+}
 // Slots `from` to `to` hold no text.
 void ClearSlotTexts(int from, int to);
 // The texts of `count` slots from `from` on moved to the slots from `to` on,
