@@ -12,7 +12,7 @@ packages=(
 
 # Extra groups: `install-deps.sh fuzz` adds clang and its fuzzer runtime,
 # `install-deps.sh print` the CUPS spooler for the printing tests,
-# `install-deps.sh docs` the imaging library and font that draw the README's pictures,
+# `install-deps.sh docs` the imaging library and fonts that draw the README's pictures,
 # `install-deps.sh test` DOSBox for the DOS programs' test and lintian for the package's,
 # `install-deps.sh format` clang-format, which CI runs over the sources,
 # `install-deps.sh bench` vim, the second program `make bench` compares folio with, and the
@@ -21,7 +21,7 @@ for group in "$@"; do
   case "$group" in
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     print) packages+=(cups-daemon cups-client) ;;
-    docs) packages+=(python3-pil fonts-dejavu-core) ;;
+    docs) packages+=(python3-pil fonts-dejavu-core fonts-unifont) ;;
     test) packages+=(dosbox lintian) ;;
     format) packages+=(clang-format) ;;
     bench) packages+=(vim openssh-server openssh-client) ;;

@@ -2,7 +2,9 @@
 """Draws a terminal screen captured with `tmux capture-pane -e -p -N` as a PNG.
 
 The capture is UTF-8 text with SGR colour escapes. Colours are drawn in the
-PC's sixteen text-mode colours; blinking text is drawn steady. Usage:
+PC's sixteen text-mode colours; blinking text is drawn steady. A character of
+double width takes two cells, combining marks go on the character before
+them, and a character the main font lacks is drawn from GNU Unifont. Usage:
 
     render_screen.py CAPTURE OUTPUT.png [--font FILE] [--size PIXELS]
 """
@@ -10,6 +12,7 @@ PC's sixteen text-mode colours; blinking text is drawn steady. Usage:
 import argparse
 import re
 import sys
+import unicodedata
 
 from PIL import Image, ImageDraw, ImageFont
 
@@ -28,6 +31,11 @@ DEFAULT_FG, DEFAULT_BG = 7, 0
 FONT_PATHS = [
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
     "/usr/share/fonts/dejavu/DejaVuSansMono.ttf",
+]
+
+FALLBACK_PATHS = [
+    "/usr/share/fonts/opentype/unifont/unifont.otf",
+    "/usr/share/fonts/opentype/unifont/unifont_upper.otf",
 ]
 
 TOKEN = re.compile(r"\x1b\[([0-9;:]*)m|\x1b\[[0-9;?]*[A-Za-z]|(.)", re.S)
@@ -123,8 +131,14 @@ def parse(text):
                 if params is not None:
                     pen.apply(params)
                 continue
+            if unicodedata.combining(char) or char == "\u200d" or 0xFE00 <= ord(char) <= 0xFE0F:
+                if row:
+                    row[-1] = (row[-1][0] + char,) + row[-1][1:]
+                continue
             if len(row) < COLUMNS:
                 row.append((char,) + pen.colours())
+            if unicodedata.east_asian_width(char) in "WF" and len(row) < COLUMNS:
+                row.append(("",) + pen.colours())  # the wide character's second cell
         row += [blank] * (COLUMNS - len(row))
         screen.append(row)
     screen += [[blank] * COLUMNS for _ in range(ROWS - len(screen))]
@@ -140,7 +154,43 @@ def load_font(path, size):
     sys.exit("render_screen: no monospaced font found; install fonts-dejavu-core or pass --font")
 
 
-def render(screen, font):
+class Fonts:
+    """The main font, and fallbacks for the characters it has no glyph for."""
+
+    def __init__(self, main, size):
+        self.main = main
+        self.fallbacks = []
+        for path in FALLBACK_PATHS:
+            try:
+                self.fallbacks.append(ImageFont.truetype(path, size))
+            except OSError:
+                continue
+        self.cache = {}
+        self.missing = {}
+
+    @staticmethod
+    def drawn(font, char):
+        image = Image.new("L", (font.size * 3, font.size * 2))
+        ImageDraw.Draw(image).text((0, 0), char, font=font, fill=255)
+        return image.tobytes()
+
+    def has_glyph(self, font, char):
+        # A character without a glyph draws the font's .notdef box.
+        if font not in self.missing:
+            self.missing[font] = self.drawn(font, "\U0010fffd")
+        return self.drawn(font, char[0]) != self.missing[font]
+
+    def for_char(self, char):
+        if char not in self.cache:
+            self.cache[char] = next(
+                (f for f in self.fallbacks if not self.has_glyph(self.main, char) and self.has_glyph(f, char)),
+                self.main,
+            )
+        return self.cache[char]
+
+
+def render(screen, fonts):
+    font = fonts.main
     cell_w = round(font.getlength("M"))
     ascent, descent = font.getmetrics()
     cell_h = ascent + descent
@@ -150,8 +200,11 @@ def render(screen, font):
         for x, (char, fg, bg) in enumerate(row):
             left, top = x * cell_w, y * cell_h
             draw.rectangle([left, top, left + cell_w - 1, top + cell_h - 1], fill=bg)
-            if char != " ":
-                draw.text((left, top), char, font=font, fill=fg)
+        for x, (char, fg, bg) in enumerate(row):
+            if char.strip():
+                glyph = fonts.for_char(char)
+                offset = (ascent - glyph.getmetrics()[0]) if glyph is not font else 0
+                draw.text((x * cell_w, y * cell_h + offset), char, font=glyph, fill=fg)
     return image
 
 
@@ -164,7 +217,7 @@ def main():
     args = parser.parse_args()
     with open(args.capture, encoding="utf-8", errors="replace") as f:
         screen = parse(f.read())
-    render(screen, load_font(args.font, args.size)).save(args.output, optimize=True)
+    render(screen, Fonts(load_font(args.font, args.size), args.size)).save(args.output, optimize=True)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the README's pictures from the real program: the sample book's main
-# menu and its first chapter, run in tmux at 80 x 25, captured with their
-# colours and rendered to PNG by render_screen.py.
+# menu, its first chapter and a page of its UTF-8 chapter, run in tmux at
+# 80 x 25, captured with their colours and rendered to PNG by
+# render_screen.py.
 # Usage: scripts/screenshots.sh [PATH-TO-FOLIO [OUTPUT-DIRECTORY]]
 #        (defaults: build/folio and doc/images)
 set -uo pipefail
@@ -67,6 +68,26 @@ capture_settled main-menu
 
 press_until in_viewer Enter
 capture_settled viewer
+
+press_until at_menu Escape
+e2e_bar_to "Letters from a journey (UTF-8)"
+press_until in_viewer Enter
+# Down to the page whose second row is Kyoto's letter, the note on the
+# characters under it.
+kyoto() { e2e_screen | sed -n 3,4p | grep -qF "Kyoto, the far end"; }
+# One Down at a time, each once the one before has scrolled: keys that come
+# in a burst are taken as one.
+for ((n = 0; n < 200; n++)); do
+  kyoto && break
+  top=$(e2e_screen | head -n 3)
+  e2e_keys Down
+  for ((i = 0; i < 40; i++)); do
+    [ "$(e2e_screen | head -n 3)" != "$top" ] && break
+    sleep 0.02
+  done
+done
+kyoto || e2e_fail "the page of Kyoto's letter did not show"
+capture_settled scripts
 
 press_until at_menu Escape
 press_until ended Escape
