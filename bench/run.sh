@@ -2,11 +2,10 @@
 # Every benchmark, one after another: the machine, the microbenchmarks, the
 # instructions of a back shift a million lines into a chapter against one at
 # line 700 (callgrind), folio against less and vim as a user runs them (with
-# the idle cost from idle.sh folded in), printing a large chapter to a fast
-# lp, and End on chapters of 1 MiB to 1 GiB. `make bench` builds the target
-# `benchmarks` and runs this; the comparison's table is also left in
-# BUILD/compare.md (Markdown, for bench/RESULTS.md) and every repetition's
-# figures in BUILD/compare.json.
+# the idle cost from idle.sh folded in), and printing a large chapter to a
+# fast lp. `make bench` builds the target `benchmarks` and runs this; the
+# comparison's table is also left in BUILD/compare.md (Markdown, for
+# bench/RESULTS.md) and every repetition's figures in BUILD/compare.json.
 #   bench/run.sh [BUILD]        (default: build)
 #   FOLIO_BENCH_HUGE=0 leaves out the chapter of 1 GB (and prints one of 64
 #   MiB); FOLIO_BENCH_RUNS=N sets the repetitions of the comparison (default
@@ -67,9 +66,4 @@ section "folio against less and vim"
 section "printing a large chapter to a fast lp"
 "$python" "$root/bench/print.py" "$build/folio" --mib "$([ "${FOLIO_BENCH_HUGE:-1}" != 0 ] && echo 1024 || echo 64)" \
   ${runs:+--runs "$runs"} || status=1
-
-if [ "${FOLIO_BENCH_HUGE:-1}" != 0 ]; then
-  section "End on chapters of 1 MiB to 1 GiB, and long lines"
-  "$python" "$root/bench/end_sizes.py" "$build/folio" ${runs:+--runs "$runs"} || status=1
-fi
 exit "$status"
