@@ -91,7 +91,9 @@ struct Making {
     for (std::size_t k = i; k < end; ++k)
       out[at + (k - i)].byte = static_cast<std::uint8_t>(bytes[k]);
     base = static_cast<int>(out.size()) - 1;
-    baseCode = static_cast<unsigned char>(bytes[end - 1]);
+    // A mark on a control byte goes with the glyph the cell shows, never
+    // with the control itself.
+    baseCode = Cp437ToUnicode(static_cast<std::uint8_t>(bytes[end - 1]));
     return end;
   }
   void Blocks(std::string_view text) {

@@ -19,9 +19,9 @@ using CharacterShown = bool (*)(char32_t c);
 
 // The first `maxColumns` columns of a valid UTF-8 line; never half of a
 // double-width character. A tab becomes blanks up to the next multiple of
-// 8; a control, a zero-width or an unassigned character shows as the small
-// block. Returns how many of the bytes it took, marks after the last column
-// included.
+// 8; an ASCII control is its code page glyph; a control beyond ASCII, a
+// zero-width or an unassigned character shows as the small block. Returns
+// how many of the bytes it took, marks after the last column included.
 std::size_t DecodeLineChars(std::string_view bytes, std::size_t maxColumns, CharacterShown shown,
                             std::vector<ScreenChar>& out);
 

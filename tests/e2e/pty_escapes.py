@@ -46,6 +46,8 @@ PAYLOADS = [
 ]
 # Control bytes, invalid UTF-8 and a lone UTF-8 start byte around text.
 LOOSE = b"NUL\x00BEL\x07BS\x08DEL\x7fSO\x0eSI\x0fFF\x0c\xff\xfe\xc3\x28 end"
+# A valid UTF-8 line whose combining accents follow control bytes.
+MARKED = b"SOH\x01\xcc\x81 SO\x0e\xcc\x81 ESC\x1b\xcc\x81[2JMARKWIPE caf\xc3\xa9 end"
 
 
 def book_files(directory):
@@ -59,6 +61,7 @@ def book_files(directory):
         for i, payload in enumerate(PAYLOADS):
             f.write(b"%d " % i + payload + b" tail\r\n")
         f.write(LOOSE + b"\r\n")
+        f.write(MARKED + b"\r\n")
         f.write(b"\t".join(PAYLOADS[:4]) + b"\n")
 
 
@@ -182,7 +185,7 @@ def check_output(output, allowed):
         if intact in output:
             fail("the book's sequence %r reached the terminal" % intact)
     # The book's text did arrive, as screen characters.
-    for word in ("WIPE", "EVILTITLE", "REDTEXT", "CSIEIGHT", "DEL"):
+    for word in ("WIPE", "EVILTITLE", "REDTEXT", "CSIEIGHT", "DEL", "MARKWIPE"):
         if word not in text:
             fail("the book's text %r was not shown" % word)
     return text

@@ -699,6 +699,17 @@ TEST(ScreenWriter, TextBesideTheCells) {
     ExpectText(terminal, 3, 7, " ", where + " overwritten");
     ExpectText(terminal, 6, 4, Utf8(0x4E2D), where + " untouched");
 
+    // Text that holds a control is never sent: the cell's byte shows.
+    t.Put(9, 10, 'a', 0x01, 0x0301);
+    t.Put(9, 11, 'b', 0x9B);
+    out.clear();
+    writer.Update(t.cells.data(), t.plane.data(), -1, -1, view, "", out);
+    terminal.Feed(out);
+    ExpectText(terminal, 9, 10, "a", where + " control");
+    ExpectText(terminal, 9, 11, "b", where + " control");
+    EXPECT_EQ(out.find('\x01'), std::string::npos) << where;
+    EXPECT_EQ(out.find("\xc2\x9b"), std::string::npos) << where;
+
     // No text at all: the stand-ins.
     out.clear();
     writer.Update(t.cells.data(), nullptr, -1, -1, view, "", out);

@@ -87,6 +87,8 @@ TEST(LineText, CharactersAsTheScreenShowsThem) {
        {"a", "#254", "b"}},
       {"a C1 control is a block", "\xc2\x85", 79, {"#254"}},
       {"a C0 control is its glyph, as before", "\x01", 79, {"#1"}},
+      {"a mark on a C0 control goes with its glyph", "\x01\xcc\x81", 79, {"#1|U+263A|U+0301"}},
+      {"and on DEL", "\x7f\xcc\x81", 79, {"#127|U+2302|U+0301"}},
       {"a tab", "a\tb", 79, {"a", " ", " ", " ", " ", " ", " ", " ", "b"}},
       {"the cut is counted in columns",
        "\xe4\xb8\xad\xe4\xb8\xad",

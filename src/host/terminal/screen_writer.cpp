@@ -36,6 +36,15 @@ bool BlankCharacter(std::uint8_t c) {
 
 constexpr int kCells = kScreenColumns * kScreenRows;
 
+// Whether a cell's text holds a control, which is never sent: the cell's
+// byte is drawn instead.
+bool HoldsControl(const platform::CellText& t) {
+  for (char32_t c : t.c) {
+    if ((c != 0 && c < 0x20) || (c >= 0x7F && c < 0xA0)) return true;
+  }
+  return false;
+}
+
 std::uint64_t TextHash(const platform::CellText* row) {
   std::uint64_t h = 0x84222325cbf29ce4ull;
   for (int c = 0; c < kScreenColumns; ++c) {
@@ -323,7 +332,7 @@ void ScreenWriter::TakeText(const std::uint8_t* cells, const platform::CellText*
   anyText_ = true;
   for (int i = 0; i < kCells; ++i) {
     const platform::CellText& t = plane[i];
-    const bool stands = !t.empty() && t.byte == cells[2 * i];
+    const bool stands = !t.empty() && t.byte == cells[2 * i] && !HoldsControl(t);
     now_[i] = stands ? t : platform::CellText{};
   }
   for (int i = 0; i < kCells; ++i) {
