@@ -40,7 +40,8 @@ inline void RemoveWrittenFiles() {
 }
 
 // About `bytes` of prose lines of 40 to 75 characters with CR LF, as
-// bench/huge.py writes them, and a last line of its own; written once a run.
+// bench/chapters.py writes them, and a last line of its own; written once a
+// run.
 inline std::string ProseChapter(const std::string& name, std::uint64_t bytes) {
   const std::string path = (std::filesystem::temp_directory_path() / name).string();
   static const char* const kWords[] = {"the",    "reader",  "turns", "a",   "page", "and",

@@ -9,39 +9,27 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "chapter_fixture.h"
 #include "platform/dos.h"
 #include "platform/line_count.h"
 #include "platform/processor.h"
 
 namespace {
 
-constexpr std::uint64_t kChapterBytes = std::uint64_t{1} << 30;
-std::string written;
-
-// Prose lines of 40 to 75 characters with CR LF, as bench/huge.py writes them.
+// Prose lines of 40 to 75 characters with CR LF, as bench/chapters.py writes
+// them.
 const std::string& ChapterPath() {
-  static const std::string path = [] {
-    const std::string p =
-        (std::filesystem::temp_directory_path() / "folio-bench-count.txt").string();
-    static const char* const kWords[] = {"the",    "reader",  "turns", "a",   "page", "and",
-                                         "then",   "another", "while", "the", "rain", "falls",
-                                         "softly", "on",      "roofs", "of",  "the",  "old"};
-    std::string block;
-    for (int i = 0; block.size() < (1 << 20); ++i) {
-      std::string line;
-      for (int k = 0; k < 7 + i % 6; ++k) (line += kWords[(i * 7 + k) % 18]) += ' ';
-      block += line + "\r\n";
-    }
-    std::ofstream out(p, std::ios::binary);
-    for (std::uint64_t n = 0; n < kChapterBytes; n += block.size()) out << block;
-    written = p;
-    return p;
-  }();
+  static const std::string path =
+      bench::ProseChapter("folio-bench-count.txt", std::uint64_t{1} << 30);
   return path;
+}
+
+std::uint64_t ChapterBytes() {
+  static const std::uint64_t bytes = std::filesystem::file_size(ChapterPath());
+  return bytes;
 }
 
 // Warm the file into the page cache once, as a second End finds it.
@@ -78,7 +66,7 @@ void CountLines(benchmark::State& state) {
   platform::SetLineCountReads(platform::LineCountReads::InPlace);
   platform::CloseFile(f);
   state.counters["lines"] = static_cast<double>(lines);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kChapterBytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ChapterBytes()));
 }
 
 // The file read as cat reads it, 128 KiB at a time into a buffer.
@@ -90,7 +78,7 @@ void ReadAsCat(benchmark::State& state) {
     while (::read(fd, buffer.data(), buffer.size()) > 0) benchmark::ClobberMemory();
     ::close(fd);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kChapterBytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ChapterBytes()));
 }
 
 BENCHMARK(CountLines)
@@ -107,5 +95,5 @@ int main(int argc, char** argv) {
                               std::to_string(platform::ProcessorsFree()));
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (!written.empty()) std::filesystem::remove(written);
+  bench::RemoveWrittenFiles();
 }
