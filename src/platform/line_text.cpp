@@ -163,6 +163,13 @@ void Character(Making& line, char32_t c) {
 
 }  // namespace
 
+void CodePageBytes(const std::vector<ScreenChar>& chars, std::string& out) {
+  const std::size_t at = out.size();
+  out.resize(at + chars.size());
+  char* to = out.data() + at;
+  for (const ScreenChar& c : chars) *to++ = static_cast<char>(c.byte);
+}
+
 std::string StandIn(char32_t c) {
   const auto it = std::lower_bound(std::begin(kStands), std::end(kStands), c,
                                    [](const Stand& s, char32_t v) { return s.c < v; });

@@ -25,6 +25,9 @@ using CharacterShown = bool (*)(char32_t c);
 std::size_t DecodeLineChars(std::string_view bytes, std::size_t maxColumns, CharacterShown shown,
                             std::vector<ScreenChar>& out);
 
+// The code page bytes of a line's characters, appended to `out`.
+void CodePageBytes(const std::vector<ScreenChar>& chars, std::string& out);
+
 // A plain stand-in for a character: typographic quotes and dashes, the
 // ellipsis, symbols such as (c) and EUR, letters without their accents.
 // Empty where there is none.

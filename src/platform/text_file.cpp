@@ -390,7 +390,7 @@ void ReadScreenLine(TextFile& f, std::size_t maxColumns, std::size_t textColumns
   if (taken < kept.size() || textColumns > maxColumns) {
     DecodeLineChars(kept, maxColumns, ShowsCharacter, chars);
   }
-  for (const ScreenChar& c : chars) shown.push_back(static_cast<char>(c.byte));
+  CodePageBytes(chars, shown);
 }
 
 void ReadLineBytes(TextFile& f, std::size_t max, std::string& out) {

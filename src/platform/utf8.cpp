@@ -90,7 +90,7 @@ void DecodeLine(std::string_view bytes, bool utf8, std::size_t max, std::string&
     thread_local std::vector<ScreenChar> chars;
     DecodeLineChars(
         bytes, max, [](char32_t) { return false; }, chars);
-    for (const ScreenChar& c : chars) out.push_back(static_cast<char>(c.byte));
+    CodePageBytes(chars, out);
     return;
   }
   std::size_t i = 0;
