@@ -360,6 +360,10 @@ void ScreenWriter::UpdateRow(const std::uint8_t* cells, int row, std::string& ou
     DrawRow(cells, row, out);
     return;
   }
+  // Most rows of most updates are as shown: one comparison for the row.
+  if (!nowRowText_[row] && !shownRowText_[row] &&
+      std::memcmp(next, was, 2 * static_cast<std::size_t>(view_.columns)) == 0)
+    return;
   int from = 0, to = view_.columns - 1;
   while (from <= to && SameCell(next, was, row, from)) ++from;
   if (from > to) return;
