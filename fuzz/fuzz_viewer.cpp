@@ -35,6 +35,7 @@
 #include "shell/end_walk.h"
 #include "shell/line_window.h"
 #include "shell/look_ahead.h"
+#include "shell/slot_text.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
 #include "support/fake_host.h"
@@ -110,6 +111,7 @@ struct Run {
   std::string path;
   std::string text;                // the chapter as written first
   std::vector<std::string> lines;  // its lines as the window stores them
+  std::vector<std::string> texts;  // and the UTF-8 text beside each
   std::uint64_t printBytes = 0;    // what a print of it sends: the bytes and their hash
   std::uint64_t printHash = 0;
   std::vector<ScheduledChange> changes;
@@ -128,19 +130,20 @@ void CheckAt(bool ok, const char* what, int line) {
 }
 
 // The chapter's lines as slots hold them: read one after another from the
-// top, at most 255 characters, cut to 79.
-std::vector<std::string> SlotLines(const std::string& path) {
-  std::vector<std::string> lines;
+// top as the window reads a line, cut to 79, with their text.
+void ReadSlotLines(const std::string& path) {
+  run.lines.clear();
+  run.texts.clear();
   platform::TextFile f;
   platform::AssignFile(f, path);
   platform::ResetFile(f);
   Check(platform::IoResult() == 0);
-  std::string line;
+  std::string shown, text;
   while (!platform::AtEof(f)) {
-    platform::ReadLine(f, 255, line);
-    lines.push_back(line.substr(0, 79));
+    shell::ReadWindowLine(f, shown, text);
+    run.lines.push_back(shown.substr(0, 79));
+    run.texts.push_back(text);
   }
-  return lines;
 }
 
 std::uint64_t Hashed(std::uint64_t hash, std::string_view bytes) {
@@ -181,6 +184,7 @@ void CheckSlotsAgainstChapter() {
   for (int i = 1; i <= filled; ++i) {
     const std::int64_t line = before + i;
     Check(line <= total && w.lines[i - 1].view() == run.lines[line - 1]);
+    Check(shell::SlotText(i) == run.texts[line - 1]);
   }
 }
 
@@ -402,13 +406,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run.path = fuzz::ScratchFile("chapter.txt");
   run.text = ChapterText(data + 2 + n, size - 2 - n, flags);
   WriteChapter(run.text);
-  run.lines = SlotLines(run.path);
   ExpectedPrint(run.path);
 
   CheckingHost host;
   SetUpHost(host, flags, size);
   ScriptTokens(host, data + 2, n);
   platform::SetHost(&host);
+  ReadSlotLines(run.path);  // as this host shows the characters
   support::ResetProgramState();
   kit::KitStartup();
   kit::SoundOn = (flags & 1) != 0 ? 1 : 0;
