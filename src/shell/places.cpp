@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,7 +19,6 @@ namespace {
 constexpr std::string_view kVersionPrefix = "folio places ";
 constexpr std::string_view kChapterKind = "chapter";
 constexpr std::string_view kBookKind = "book";
-constexpr std::int64_t kMostNumber = std::numeric_limits<std::int64_t>::max();
 
 bool IsControl(unsigned char c) {
   return c < 0x20 || c == 0x7F;
