@@ -12,10 +12,10 @@ build=$PWD/build-fuzz
 cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DFOLIO_FUZZ=ON -DFOLIO_TESTS=OFF >/dev/null
 cmake --build $build -j "$(nproc)" --target fuzz_config fuzz_line_reader fuzz_key_decoder fuzz_key_reader fuzz_viewer \
-  fuzz_unicode_text
+  fuzz_unicode_text fuzz_places
 mkdir -p $build/artifacts
 status=0
-for target in config line_reader key_decoder key_reader viewer unicode_text; do
+for target in config line_reader key_decoder key_reader viewer unicode_text places; do
   work=$(mktemp -d)
   cp -r fuzz/corpus/$target/. "$work"/ 2>/dev/null || true
   echo "== fuzz_$target for ${seconds}s"
