@@ -330,7 +330,10 @@ void EndPlacesReading(PlacesReading& reading) {
     reading.places = PlacesRecord{};
     return;
   }
-  if (!reading.line.empty() || reading.overlong) EndLine(reading);
+  // A line without its LF may have been cut anywhere, even inside its path.
+  if (!reading.line.empty() || reading.overlong) ++reading.skippedLines;
+  reading.line.clear();
+  reading.overlong = false;
   BoundPlaces(reading.places);
 }
 

@@ -40,7 +40,8 @@
 // a version line, names the version: a later one than 1 means the file is a
 // newer folio's, and it is neither read nor written; an earlier one, or no
 // version line, is read as far as it can be and written anew at the next
-// save. Any other line that cannot be used is skipped: one over 64 KiB, a
+// save. Every line ends in LF. A record's line that cannot be used is
+// skipped: one without its LF at the end of the file, one over 64 KiB, a
 // raw control byte (a CR before the line's LF aside), a bad escape, too few
 // fields, a number out of its range, a path that is not absolute or too
 // long, an unknown kind of record. Fields between the known ones and the
@@ -129,7 +130,8 @@ struct PlacesReading {
 };
 
 void ReadPlacesPart(PlacesReading& reading, std::string_view bytes);
-// The last line, when the file does not end in LF, then the bounds.
+// The end of the file: a last line without its LF is skipped (it may have
+// been cut short anywhere), then the bounds are kept.
 void EndPlacesReading(PlacesReading& reading);
 // A whole text at once.
 PlacesReading ReadPlacesText(std::string_view text);

@@ -165,8 +165,9 @@ TEST(PlacesTextTest, ALineThatCannotBeUsedIsSkippedAndTheOthersRead) {
   };
   for (const std::string& line : junk) {
     SCOPED_TRACE(line);
-    const shell::PlacesReading reading = shell::ReadPlacesText(
-        "folio places 1\n" + ChapterLine("/first") + "\n" + line + "\n" + ChapterLine("/last"));
+    const shell::PlacesReading reading =
+        shell::ReadPlacesText("folio places 1\n" + ChapterLine("/first") + "\n" + line + "\n" +
+                              ChapterLine("/last") + "\n");
     EXPECT_EQ(reading.places.chapters.size(), 2u);
     EXPECT_TRUE(reading.places.books.empty());
     EXPECT_EQ(reading.skippedLines, 1u);
@@ -213,6 +214,15 @@ TEST(PlacesTextTest, ALineOverTheLimitIsSkippedWithoutBeingHeld) {
   EXPECT_EQ(reading.places.chapters.count("/after"), 1u);
   EXPECT_EQ(reading.skippedLines, 2u);
   EXPECT_EQ(ReadInPieces(text, text.size()), reading.places);
+}
+
+TEST(PlacesTextTest, ALastLineWithoutItsLineFeedIsSkippedSinceItMayBeCutShort) {
+  // Cut inside the path, it would name another chapter.
+  const shell::PlacesReading reading = shell::ReadPlacesText(ChapterLine("/book/chapter12.txt") +
+                                                             "\n" + ChapterLine("/book/chapter1"));
+  EXPECT_EQ(reading.places.chapters.size(), 1u);
+  EXPECT_EQ(reading.places.chapters.count("/book/chapter1"), 0u);
+  EXPECT_EQ(reading.skippedLines, 1u);
 }
 
 TEST(PlacesTextTest, AMillionLinesKeepTheNewestThousandAndNoMoreAtATime) {
