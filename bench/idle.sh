@@ -4,7 +4,10 @@
 # box and on the help page. For each, over 10 seconds: the share of one CPU
 # it used (user + system time from /proc/PID/stat, and the scheduler's finer
 # count) and its wake-ups, the context switches of all its threads
-# (/proc/PID/task/*/status); the aim is no wake-up at all.
+# (/proc/PID/task/*/status); the aim is no wake-up at all. Then the same
+# measure while the long chapter autoscrolls at speed 9, with its click and
+# without: there the aim is one wake-up a step (each step writes one screen;
+# the click, where it sounds, holds the program 10 ms more).
 #   bench/idle.sh [PATH-TO-FOLIO]   (default: build/folio)
 root=$(cd "$(dirname "$0")/.." && pwd)
 folio=${1:-$root/build/folio}
@@ -53,6 +56,19 @@ measure_idle() {
   }'
 }
 
+# Screens written: the write calls, one a screen.
+writes() { awk '/^syscw:/ { print $2 }' "/proc/$1/io" 2>/dev/null || echo 0; }
+
+# measure_idle, and the screens written meanwhile, named $1.
+measure_scroll() {
+  local before after
+  before=$(writes "$pid")
+  measure_idle "$1"
+  after=$(writes "$pid")
+  awk -v n=$((after - before)) -v s="$seconds" \
+    'BEGIN { printf "  (%d screens written, %.1f a second)\n", n, n / s }'
+}
+
 measure_idle "at the main menu"
 
 # The first entry opened in the viewer, the status line shown and the
@@ -75,5 +91,21 @@ e2e_keys x
 e2e_wait_for "[Esc] to Quit." 10
 e2e_keys Escape
 e2e_wait_for "QUIT" 10
-e2e_keys Escape
-e2e_wait_exit 10 >/dev/null
+
+e2e_bar_to "A reader's almanac (a long chapter)"
+e2e_keys Enter
+e2e_wait_for "[Esc] to Quit." 10
+sleep 1
+e2e_keys 9
+sleep 1
+measure_scroll "autoscrolling at speed 9, with the click"
+for key in Escape t 9; do  # the autoscroll stopped, the sound switched off, and again
+  e2e_keys "$key"
+  sleep 0.5
+done
+sleep 0.5
+measure_scroll "autoscrolling at speed 9, no click"
+e2e_keys Escape  # the autoscroll stopped, then out of the viewer and the menu
+sleep 0.5
+e2e_keys_until "QUIT" Escape
+e2e_until_exit e2e_keys Escape >/dev/null

@@ -30,19 +30,25 @@ void CheckBook() {
 
 }  // namespace
 
+// The loader reads bbok.cfg in the current directory.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::AbsoluteArtifactPaths(argc, argv);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool entered = chdir(fuzz::ScratchDir().c_str()) == 0;
-  if (!entered) std::abort();
-  fuzz::WriteFile("bbok.cfg", data, size);
+  fuzz::WriteFile(fuzz::ScratchFile("bbok.cfg"), data, size);
   support::FakeHost host;
   platform::SetHost(&host);
   support::ResetProgramState();
   kit::KitStartup();
-  try {
-    shell::LoadBookConfig();
-  } catch (const support::ExitCalled&) {
-    std::abort();  // the file is there: nothing may end the program
-  }
+  fuzz::InScratchDir([] {
+    try {
+      shell::LoadBookConfig();
+    } catch (const support::ExitCalled&) {
+      std::abort();  // the file is there: nothing may end the program
+    }
+  });
   CheckBook();
   support::ResetProgramState();
   platform::SetHost(nullptr);

@@ -7,8 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 bash scripts/install-deps.sh fuzz
-# Absolute, since the configuration target works in a directory of its own.
-build=$PWD/build-fuzz
+# Relative paths, as a user gives them: the configuration target works in a
+# directory of its own and must still find the corpus and artifacts by them.
+build=build-fuzz
 cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DFOLIO_FUZZ=ON -DFOLIO_TESTS=OFF >/dev/null
 cmake --build $build -j "$(nproc)" --target fuzz_config fuzz_line_reader fuzz_key_decoder fuzz_key_reader fuzz_viewer \
@@ -16,7 +17,7 @@ cmake --build $build -j "$(nproc)" --target fuzz_config fuzz_line_reader fuzz_ke
 mkdir -p $build/artifacts
 status=0
 for target in config line_reader key_decoder key_reader viewer unicode_text places; do
-  work=$(mktemp -d)
+  work=$(mktemp -d "$build/corpus-$target.XXXXXX")
   cp -r fuzz/corpus/$target/. "$work"/ 2>/dev/null || true
   echo "== fuzz_$target for ${seconds}s"
   if ! ASAN_OPTIONS=detect_leaks=1 $build/fuzz/fuzz_$target -max_total_time="$seconds" -max_len=65536 \

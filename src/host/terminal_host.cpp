@@ -84,7 +84,7 @@ void TerminalHost::AttendToSignals() {
     DieOfSignal(request != 0 ? request : SIGHUP);
   }
   if (TakeStop() && terminal_.Held()) {
-    terminal_.GiveBack();
+    terminal_.GiveBack(true);
     StopHere();
   }
   if (TakeContinued()) TakeAgain();

@@ -353,6 +353,21 @@ bool KeyPressed() {
   return !s.input.keys.empty();
 }
 
+// Pointer input ends the host's wait too; the wait goes on to its end.
+bool KeyPressedWithin(int ms) {
+  ConsoleState& s = S();
+  PresentScreen();
+  if (!s.input.keys.empty()) return true;
+  Host& host = CurrentHost();
+  std::uint64_t now = host.NowMs();
+  const std::uint64_t end = now + static_cast<std::uint64_t>(std::max(ms, 0));
+  do {
+    Poll(static_cast<int>(end - now));
+    now = host.NowMs();
+  } while (s.input.keys.empty() && now < end);
+  return !s.input.keys.empty();
+}
+
 // While there is idle work the wait only looks for input between its steps.
 // The steps start once the screen has been shown for a while: the terminal,
 // woken by what was written, may wait for the processor they would hold.

@@ -69,6 +69,10 @@ void RestorePlane(const std::vector<CellText>& saved);
 // Keyboard: extended keys arrive as 0, then the scan code.
 bool KeyPressed();
 std::uint8_t ReadKey();
+// Shows the screen and waits up to `ms` for a key, in one sleep that a key
+// ends at once; whether one is waiting. Keys that come meanwhile come while
+// the program waits.
+bool KeyPressedWithin(int ms);
 
 // Scan codes the old keyboard never sent: a wheel notch that comes while the
 // keyboard is waited for, and a paste for an open edit line.

@@ -265,16 +265,16 @@ void AutoScroll() {
   kit::LastKey = kit::NoKeyMark;
 }
 
+// The ten waits of `AutoScrollDelay` between two lines are one wait, which a
+// key ends at once: one wake-up a step.
 void AutoScrollRun() {
-  while (!platform::KeyPressed()) {
+  bool keyWaiting = platform::KeyPressed();
+  while (!keyWaiting) {
     ++LineWindow.current;
     if (LineWindow.current > kShiftAbove) ShiftForwardShowingLoad();
     kit::ClickSound();
     DrawPage();
-    for (int i = 0; i < 10; ++i) {
-      platform::Delay(AutoScrollDelay);
-      if (platform::KeyPressed()) break;
-    }
+    keyWaiting = platform::KeyPressedWithin(10 * AutoScrollDelay);
   }
   kit::LastKey = ReadKeyUpper();
   if (kit::LastKey == 0) kit::LastKey = ReadKeyUpper();

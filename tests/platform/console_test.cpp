@@ -10,6 +10,13 @@
 
 #include "support/program.h"
 
+namespace support {
+void PrintTo(const FakeHost::WaitRecord& w, std::ostream* os) {
+  *os << (w.forInput ? "input wait " : "sleep ") << w.fromMs << "-" << w.toMs << " of "
+      << w.limitMs;
+}
+}  // namespace support
+
 namespace {
 
 using namespace platform;
@@ -262,6 +269,59 @@ TEST_F(ConsoleTest, KeyPressedNeverWaitsNorTakes) {
   EXPECT_EQ(ReadKey(), 'x');
   EXPECT_FALSE(KeyPressed());
 }
+
+// KeyPressedWithin(100) from time 1000: what the script holds, the answer,
+// the time it returns at and its waits.
+struct TimedKeyCase {
+  const char* name;
+  void (*script)(support::FakeHost&);
+  bool want;
+  std::uint64_t wantNow;
+  std::vector<support::FakeHost::WaitRecord> wantWaits;
+};
+void PrintTo(const TimedKeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class KeyPressedWithinTest : public ConsoleTest,
+                             public ::testing::WithParamInterface<TimedKeyCase> {};
+
+TEST_P(KeyPressedWithinTest, WaitsOnceUntilAKeyOrTheTime) {
+  const TimedKeyCase& c = GetParam();
+  host.now = 1000;
+  c.script(host);
+  Write("shown");
+  EXPECT_EQ(KeyPressedWithin(100), c.want);
+  EXPECT_EQ(host.now, c.wantNow);
+  EXPECT_EQ(host.waits, c.wantWaits);
+  EXPECT_EQ(host.ShownRow(1).substr(0, 5), "shown") << "the screen is shown before the wait";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyPressedWithinTest,
+    ::testing::Values(
+        TimedKeyCase{"NoKey", [](support::FakeHost&) {}, false, 1100, {{1000, 1100, 100, true}}},
+        TimedKeyCase{"KeyEndsTheWaitAtOnce",
+                     [](support::FakeHost& h) { h.KeyAt(1030, 'x'); },
+                     true,
+                     1030,
+                     {{1000, 1030, 100, true}}},
+        TimedKeyCase{"KeyAlreadyWaiting", [](support::FakeHost& h) { h.Key('x'); }, true, 1000, {}},
+        TimedKeyCase{"KeyAfterTheTime",
+                     [](support::FakeHost& h) { h.KeyAt(1101, 'x'); },
+                     false,
+                     1100,
+                     {{1000, 1100, 100, true}}},
+        // The pointer ends the host's wait, not this one.
+        TimedKeyCase{"PointerThenKey",
+                     [](support::FakeHost& h) {
+                       h.PointerBy(1020, 8, 0);
+                       h.KeyAt(1050, 'x');
+                     },
+                     true,
+                     1050,
+                     {{1000, 1020, 100, true}, {1020, 1050, 80, true}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConsoleTest, ReadKeyWaitsForTheNextKey) {
   host.KeyAt(300, 'k');

@@ -17,6 +17,13 @@
 #include "shell/state.h"
 #include "support/program.h"
 
+namespace support {
+void PrintTo(const FakeHost::WaitRecord& w, std::ostream* os) {
+  *os << (w.forInput ? "input wait " : "sleep ") << w.fromMs << "-" << w.toMs << " of "
+      << w.limitMs;
+}
+}  // namespace support
+
 namespace {
 
 using shell::LineWindow;
@@ -281,15 +288,43 @@ TEST_F(ViewerTest, AutoscrollSpedUpByADigitAndStoppedByEscWithoutLeaving) {
 class AutoscrollDigit : public ViewerTest,
                         public ::testing::WithParamInterface<std::pair<char, std::uint16_t>> {};
 
-TEST_P(AutoscrollDigit, SetsTheDelayOfEachWait) {
+// Between two lines one wait of ten times the digit's delay and nothing else
+// on the clock (no click with the sound off); the key that stops the
+// autoscroll ends the third wait at its own time.
+TEST_P(AutoscrollDigit, WaitsOnceAStepUntilTheKey) {
+  const auto [digit, delay] = GetParam();
+  kit::SoundOn = 0;
+  OpenNumbered(2000);
+  const std::uint64_t from = nextKeyMs;
+  Press(std::string(1, digit));
+  const std::uint64_t wait = 10u * delay;
+  const std::uint64_t keyAt = from + 2 * wait + wait / 2;
+  host.KeyAt(keyAt, 'x');
+  EXPECT_TRUE(View());
+  EXPECT_EQ(shell::AutoScrollDelay, delay);
+  EXPECT_EQ(LineWindow.current, 24 + 3);
+  std::vector<support::FakeHost::WaitRecord> waits;
+  for (const auto& w : host.waits)
+    if (w.fromMs >= from && w.fromMs < keyAt) waits.push_back(w);
+  const int limit = static_cast<int>(wait);
+  const std::vector<support::FakeHost::WaitRecord> want = {
+      {from, from + wait, limit, true},
+      {from + wait, from + 2 * wait, limit, true},
+      {from + 2 * wait, keyAt, limit, true}};
+  EXPECT_EQ(waits, want);
+}
+
+// A key that came while the step clicked is waiting when the wait begins:
+// there is none.
+TEST_P(AutoscrollDigit, AKeyThatCameDuringTheStepStopsItAtOnce) {
   const auto [digit, delay] = GetParam();
   OpenNumbered(2000);
   Press(std::string(1, digit));
-  host.KeyAt(kFirstKeyMs + 15, 'x');  // after the key's click: stops the first step's wait
+  host.KeyAt(kFirstKeyMs + 15, 'x');  // the key's click, then the step's from 10 to 20 ms
   EXPECT_TRUE(View());
   EXPECT_EQ(shell::AutoScrollDelay, delay);
   EXPECT_EQ(LineWindow.current, 25);
-  EXPECT_EQ(host.now, kFirstKeyMs + 20 + delay) << "one wait, then the stopping key";
+  EXPECT_EQ(host.now, kFirstKeyMs + 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Digits, AutoscrollDigit,

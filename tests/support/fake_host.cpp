@@ -165,18 +165,22 @@ bool FakeHost::TakeDue(platform::Input& input) {
 void FakeHost::PollInput(platform::Input& input, int timeoutMs) {
   AccountReading();
   if (TakeDue(input) || timeoutMs == 0) return;
+  const std::uint64_t from = now;
   std::uint64_t next = 0;
   if (!NextEventAfterNow(next)) {
     if (timeoutMs < 0) throw ScriptEnded{};
     now += static_cast<std::uint64_t>(timeoutMs);
-    return;
+  } else {
+    now = timeoutMs < 0 ? next : std::min(next, now + static_cast<std::uint64_t>(timeoutMs));
+    TakeDue(input);
   }
-  now = timeoutMs < 0 ? next : std::min(next, now + static_cast<std::uint64_t>(timeoutMs));
-  TakeDue(input);
+  if (timeoutMs > 0) waits.push_back({from, now, timeoutMs, true});
 }
 
 void FakeHost::SleepMs(int ms) {
-  if (ms > 0) now += static_cast<std::uint64_t>(ms);
+  if (ms <= 0) return;
+  waits.push_back({now, now + static_cast<std::uint64_t>(ms), ms, false});
+  now += static_cast<std::uint64_t>(ms);
 }
 
 void FakeHost::CloseTone() {

@@ -92,6 +92,15 @@ class FakeHost : public platform::Host {
   std::vector<RunRecord> runs;
   std::vector<int> pointerServices;  // the driver's service numbers in call order
   int presents = 0;
+  // Every wait on the clock: a sleep, or a wait for input with a limit
+  // (above 0 ms): when it began, when it ended, its limit.
+  struct WaitRecord {
+    std::uint64_t fromMs, toMs;
+    int limitMs;
+    bool forInput;
+    bool operator==(const WaitRecord&) const = default;
+  };
+  std::vector<WaitRecord> waits;
   std::vector<std::uint8_t> shown;  // the cells last presented
   // Row 1 to 25 of the screen last presented, as text.
   std::string ShownRow(int row) const;

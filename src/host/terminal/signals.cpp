@@ -192,6 +192,10 @@ bool TakeStop() {
   return true;
 }
 
+bool StopAsked() {
+  return stopAsked != 0;
+}
+
 bool TakeContinued() {
   if (continued == 0) return false;
   continued = 0;

@@ -38,6 +38,8 @@ void HoldGrace();
 bool TakeResize();
 bool TakeStop();
 bool TakeContinued();
+// Whether a stop from outside waits to be acted on, leaving it waiting.
+bool StopAsked();
 // Stops the process as SIGTSTP would have, until it is continued.
 void StopHere();
 // Ends the process by the signal's default action (after the caller has

@@ -37,7 +37,12 @@ std::string NoticeText(int height, int width) {
          std::to_string(height) + " ";
 }
 
-constexpr int kEndingWriteWaitMs = 1000;
+// A stop from outside or a request to end gives a full terminal this long
+// to take the give-back; then what it has not read is thrown away and the
+// give-back sent again, with this much longer to go: the stop or the end
+// comes within a second.
+constexpr int kLeavingGraceMs = 250;
+constexpr int kLeavingResendMs = 500;
 
 }  // namespace
 
@@ -93,6 +98,7 @@ void Terminal::Take() {
   for (int fd : {inFd_, outFd_}) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0 && (flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (fd == outFd_) heldFlags_ = flags < 0 ? -1 : flags & ~O_NONBLOCK;
   }
   Send(TakeBytes(description_, mouse_, height_));
   writer_->Forget();
@@ -101,14 +107,29 @@ void Terminal::Take() {
   SetTerminalHeld(true);
 }
 
-void Terminal::GiveBack() {
+// A stop does not wait for the terminal to drain before the shell's modes
+// come back: it may not drain until the stop is over.
+void Terminal::GiveBack(bool stopping) {
   if (!held_) return;
   SetTerminalHeld(false);
-  Send(GiveBackBytes(description_, mouse_, height_));
-  Flush();
-  ::tcsetattr(inFd_, TCSADRAIN, &shellModes_);
+  if (stopping) out_.clear();
+  const std::string bytes = GiveBackBytes(description_, mouse_, height_);
+  Send(bytes);
+  const bool whole = Flush(Output::Whole, stopping ? MonotonicMs() + kLeavingGraceMs : -1);
+  if (!whole && !lost_) ResendGiveBack(bytes);
+  ::tcsetattr(inFd_, stopping || !whole ? TCSANOW : TCSADRAIN, &shellModes_);
   if (shellFlags_ >= 0) ::fcntl(outFd_, F_SETFL, shellFlags_);
   held_ = false;
+}
+
+// The screen output the terminal has not read is thrown away, so that the
+// give-back fits; a reader that reads again finds the give-back after
+// whatever of the screen it had not read by then (its first byte, an Esc,
+// ends any sequence cut short).
+void Terminal::ResendGiveBack(const std::string& bytes) {
+  ::tcflush(outFd_, TCOFLUSH);
+  out_.assign(bytes);
+  Flush(Output::Whole, MonotonicMs() + kLeavingResendMs);
 }
 
 // In UTF-8 every printable character; else one that the locale's set has,
@@ -135,7 +156,7 @@ void Terminal::Show(const platform::ScreenView& screen) {
   view_ = view;
   writer_->Update(cells_.data(), hasPlane_ ? plane_.data() : nullptr, cursorRow_, cursorColumn_,
                   view_, view_.notice ? NoticeText(height_, width_) : std::string(), out_);
-  Flush();
+  if (!Flush(Output::Screen)) writer_->Forget();  // the terminal shows less than was drawn
 }
 
 void Terminal::Redraw() {
@@ -149,38 +170,64 @@ void Terminal::Send(std::string_view bytes) {
   out_.append(bytes);
 }
 
-// Waits until the terminal takes more: without limit, or while the program
-// is ending only a while. False when the terminal has gone or will not take.
-bool Terminal::WaitWritable() {
-  const bool ending = PendingTermination() != 0;
+// Waits until the terminal takes more or a signal comes, at most `waitMs`
+// (-1: no limit): 1, or 0 when the time is over, -1 when the terminal has
+// gone.
+int Terminal::WaitWritable(int waitMs) {
   pollfd fds[2] = {{outFd_, POLLOUT, 0}, {WakeFd(), POLLIN, 0}};
-  const int n = ::poll(fds, ending ? 1 : 2, ending ? kEndingWriteWaitMs : -1);
-  if (n < 0) return errno == EINTR;
-  if (n == 0 || (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+  const int n = ::poll(fds, 2, waitMs);
+  if (n < 0) return errno == EINTR ? 1 : -1;
+  if (n == 0) return 0;
+  if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return -1;
   if (fds[1].revents != 0) DrainWake();
-  return true;
+  return 1;
 }
 
-// Nothing is dropped: a short write goes on and a full terminal is waited
-// for; only a terminal that has gone ends the writing. Once the program is
-// asked to end, a terminal that takes nothing is not waited for long.
-void Terminal::Flush() {
+// A write that does not block, so that a full terminal is waited for in a
+// wait that a signal's wake ends. The descriptor is shared with the shell:
+// it is not left non-blocking meanwhile.
+ssize_t Terminal::WriteSome(std::string_view bytes) {
+  if (heldFlags_ >= 0) ::fcntl(outFd_, F_SETFL, heldFlags_ | O_NONBLOCK);
+  const ssize_t n = ::write(outFd_, bytes.data(), bytes.size());
+  const int saved = errno;
+  if (heldFlags_ >= 0) ::fcntl(outFd_, F_SETFL, heldFlags_);
+  errno = saved;
+  return n;
+}
+
+// The terminal takes no more for now: waits until it does. A stop from
+// outside or a request to end does not wait for it long: a screen is cut
+// short at once (the continue draws it whole), other output at `until`, a
+// grace from now when none is set. False when the writing ends here.
+bool Terminal::AwaitRoom(Output what, std::int64_t& until) {
+  const bool leaving = StopAsked() || PendingTermination() != 0;
+  if (leaving && what == Output::Screen) return false;
+  if (leaving && until < 0) until = MonotonicMs() + kLeavingGraceMs;
+  const std::int64_t left = until < 0 ? -1 : std::max<std::int64_t>(until - MonotonicMs(), 0);
+  const int waited = left == 0 ? 0 : WaitWritable(static_cast<int>(left));
+  if (waited < 0) lost_ = true;
+  return waited > 0;
+}
+
+// Nothing is dropped in the ordinary course: a short write goes on and a
+// full terminal is waited for; only a terminal that has gone, a stop or a
+// request to end ends the writing. True when everything was written.
+bool Terminal::Flush(Output what, std::int64_t until) {
   std::size_t done = 0;
-  while (done < out_.size() && !lost_) {
-    const ssize_t n = ::write(outFd_, out_.data() + done, out_.size() - done);
+  bool going = true;
+  while (done < out_.size() && going && !lost_) {
+    const ssize_t n = WriteSome(std::string_view(out_).substr(done));
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-      if (PendingTermination() != 0) {
-        const int flags = ::fcntl(outFd_, F_GETFL);
-        if (flags >= 0) ::fcntl(outFd_, F_SETFL, flags | O_NONBLOCK);
-      }
-      if (errno == EAGAIN && !WaitWritable()) lost_ = true;
+      going = AwaitRoom(what, until);
     } else {
       lost_ = true;
     }
   }
+  const bool whole = done == out_.size();
   out_.clear();
+  return whole;
 }
 
 KeyReader& Terminal::Reader() {

@@ -37,8 +37,11 @@ class Terminal {
   // The program's modes, and the terminal's modes set from scratch; the next
   // Show draws everything.
   void Take();
-  // All of it undone: the shell's screen and modes back.
-  void GiveBack();
+  // All of it undone: the shell's screen and modes back. For a stop from
+  // outside (and on a request to end) within a second, whatever the
+  // terminal is doing: screen output it has not taken is dropped, since the
+  // continue draws the screen whole.
+  void GiveBack(bool stopping = false);
   bool Held() const { return held_; }
   // The size asked of the system again; a change draws everything.
   void LearnSize();
@@ -67,9 +70,15 @@ class Terminal {
   bool Lost() const { return lost_; }
 
  private:
+  // What a flush writes: a screen, which a stop may cut short, or output
+  // that must reach the terminal whenever it can.
+  enum class Output { Screen, Whole };
   void Send(std::string_view bytes);
-  void Flush();
-  bool WaitWritable();
+  bool Flush(Output what, std::int64_t until = -1);
+  bool AwaitRoom(Output what, std::int64_t& until);
+  int WaitWritable(int waitMs);
+  ssize_t WriteSome(std::string_view bytes);
+  void ResendGiveBack(const std::string& bytes);
   KeyReader& Reader();
   void Deliver(const TerminalEvent& event, platform::Input& input);
   void UpdateRestoreRecord();
@@ -78,6 +87,7 @@ class Terminal {
   int inFd_ = 0, outFd_ = 1;
   termios shellModes_{}, programModes_{};
   int shellFlags_ = 0;  // the descriptor's status flags as the shell left them
+  int heldFlags_ = 0;   // and as the program holds it: blocking
   Description description_;
   bool utf8_ = true;
   ColorDepth depth_ = ColorDepth::None;
