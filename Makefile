@@ -5,8 +5,13 @@ ASAN     ?= build-asan
 TSAN     ?= build-tsan
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Warnings stop the developers' builds (make, run, test, test-asan,
+# test-tsan, bench, fuzz); `make WERROR=OFF ...` lets them through. The
+# package, and cmake run by hand, show them without stopping.
+WERROR   ?= ON
+DEV_FLAGS = $(CMAKE_FLAGS) -DFOLIO_WERROR=$(WERROR)
 
-.PHONY: all deps build run test test-asan test-tsan bench fuzz install uninstall deb screenshots clean
+.PHONY: all deps configure build run test test-asan test-tsan bench fuzz install uninstall deb screenshots clean
 
 FUZZ_SECONDS ?= 30
 TSAN_TESTS ?= FileMap|LineCount|LookAhead|EndWalk|EndInTheViewer|PassWholeShifts|TextScan|LongLines
@@ -18,14 +23,17 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
-$(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+# Configured when new, and again when WERROR is not what its cache holds; a
+# setting made in the cache by hand stays otherwise.
+configure: deps
+	@grep -qsx 'FOLIO_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt && [ -f $(BUILD)/build.ninja ] || \
+	  cmake -S . -B $(BUILD) $(DEV_FLAGS)
 
-build: deps $(BUILD)/build.ninja
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only the program: the tests and their libraries are for `make test`.
-run: deps $(BUILD)/build.ninja
+run: configure
 	cmake --build $(BUILD) --target folio -j $(JOBS)
 	$(BUILD)/folio examples/book
 
@@ -33,14 +41,14 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	cmake -S . -B $(ASAN) $(CMAKE_FLAGS) -DFOLIO_SANITIZE=ON
+	cmake -S . -B $(ASAN) $(DEV_FLAGS) -DFOLIO_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 
 # The suites that run the threads counting a chapter's lines, under
 # ThreadSanitizer.
 test-tsan: deps
-	cmake -S . -B $(TSAN) $(CMAKE_FLAGS) -DFOLIO_SANITIZE_THREAD=ON
+	cmake -S . -B $(TSAN) $(DEV_FLAGS) -DFOLIO_SANITIZE_THREAD=ON
 	cmake --build $(TSAN) -j $(JOBS) --target platform_tests shell_tests
 	cd $(TSAN) && ctest --output-on-failure -j $(JOBS) -L unit -R '$(TSAN_TESTS)'
 
@@ -50,7 +58,7 @@ bench: build
 	bash bench/run.sh $(BUILD)
 
 fuzz:
-	bash scripts/fuzz.sh $(FUZZ_SECONDS)
+	FOLIO_WERROR=$(WERROR) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 # The files installed, with DESTDIR, for `make uninstall`: CMake's own
 # install_manifest.txt is rewritten by every cpack run and leaves DESTDIR out.
@@ -67,7 +75,8 @@ uninstall:
 # tinfo linked as a shared library, as Debian wants it.
 DEB_BUILD ?= $(BUILD)-deb
 deb: deps
-	cmake -S . -B $(DEB_BUILD) $(CMAKE_FLAGS) -DFOLIO_TESTS=OFF -DFOLIO_LINK_TINFO_IN=OFF
+	cmake -S . -B $(DEB_BUILD) $(CMAKE_FLAGS) -DFOLIO_TESTS=OFF -DFOLIO_LINK_TINFO_IN=OFF \
+	  -DFOLIO_WERROR=OFF
 	cmake --build $(DEB_BUILD) -j $(JOBS)
 	cd $(DEB_BUILD) && cpack -G DEB
 	@ls $(DEB_BUILD)/folio_*.deb
