@@ -71,12 +71,18 @@ install: build
 uninstall:
 	@bash scripts/uninstall.sh $(INSTALLED)
 
-# The package is built in a tree of its own, without the tests and with
-# tinfo linked as a shared library, as Debian wants it.
+# The package is built in a tree of its own, without the tests, with tinfo
+# linked as a shared library and with the distribution's flags, as Debian
+# wants it: dpkg-buildflags' with all its hardening (fortify, the stack
+# protector, PIE, relro and bindnow). DEB_BUILD_MAINT_OPTIONS and dpkg's
+# DEB_CXXFLAGS_APPEND and the like change them, as for any package.
 DEB_BUILD ?= $(BUILD)-deb
+deb: export DEB_BUILD_MAINT_OPTIONS ?= hardening=+all
 deb: deps
-	cmake -S . -B $(DEB_BUILD) $(CMAKE_FLAGS) -DFOLIO_TESTS=OFF -DFOLIO_LINK_TINFO_IN=OFF \
-	  -DFOLIO_WERROR=OFF
+	cppflags=$$(dpkg-buildflags --get CPPFLAGS) && cxxflags=$$(dpkg-buildflags --get CXXFLAGS) && \
+	  ldflags=$$(dpkg-buildflags --get LDFLAGS) && \
+	  cmake -S . -B $(DEB_BUILD) $(CMAKE_FLAGS) -DFOLIO_TESTS=OFF -DFOLIO_LINK_TINFO_IN=OFF \
+	    -DFOLIO_WERROR=OFF "-DCMAKE_CXX_FLAGS=$$cppflags $$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$$ldflags"
 	cmake --build $(DEB_BUILD) -j $(JOBS)
 	cd $(DEB_BUILD) && cpack -G DEB
 	@ls $(DEB_BUILD)/folio_*.deb
