@@ -11,7 +11,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 WERROR   ?= ON
 DEV_FLAGS = $(CMAKE_FLAGS) -DFOLIO_WERROR=$(WERROR)
 
-.PHONY: all deps configure build run test test-asan test-tsan bench fuzz install uninstall deb screenshots clean
+.PHONY: all deps configure build run test test-asan test-tsan test-builds bench fuzz install uninstall deb screenshots clean
 
 FUZZ_SECONDS ?= 30
 TSAN_TESTS ?= FileMap|LineCount|LookAhead|EndWalk|EndInTheViewer|PassWholeShifts|TextScan|LongLines
@@ -51,6 +51,11 @@ test-tsan: deps
 	cmake -S . -B $(TSAN) $(DEV_FLAGS) -DFOLIO_SANITIZE_THREAD=ON
 	cmake --build $(TSAN) -j $(JOBS) --target platform_tests shell_tests
 	cd $(TSAN) && ctest --output-on-failure -j $(JOBS) -L unit -R '$(TSAN_TESTS)'
+
+# Every build type with GCC and clang, each in a fresh directory, with
+# warnings as errors (two to four minutes on 15 cores; CI runs it).
+test-builds: deps
+	bash scripts/test-builds.sh
 
 bench: build
 	@bash scripts/install-deps.sh bench

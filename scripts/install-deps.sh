@@ -13,7 +13,8 @@ packages=(
   dpkg-dev file
 )
 
-# Extra groups: `install-deps.sh fuzz` adds clang and its fuzzer runtime,
+# Extra groups: `install-deps.sh clang` adds clang, the second compiler that
+# scripts/test-builds.sh builds with, `install-deps.sh fuzz` clang and its fuzzer runtime,
 # `install-deps.sh print` the CUPS spooler for the printing tests,
 # `install-deps.sh docs` the imaging library and fonts that draw the README's pictures,
 # `install-deps.sh test` DOSBox for the DOS programs' test, and lintian and devscripts'
@@ -23,6 +24,7 @@ packages=(
 # ssh server and client that bench/esc_wait.py runs keys through.
 for group in "$@"; do
   case "$group" in
+    clang) packages+=(clang) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     print) packages+=(cups-daemon cups-client) ;;
     docs) packages+=(python3-pil fonts-dejavu-core fonts-unifont) ;;
