@@ -10,8 +10,11 @@ bash scripts/install-deps.sh fuzz
 # Relative paths, as a user gives them: the configuration target works in a
 # directory of its own and must still find the corpus and artifacts by them.
 build=build-fuzz
+# Warnings stop the build, as in the developers' other builds, unless
+# FOLIO_WERROR=OFF.
 cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DFOLIO_FUZZ=ON -DFOLIO_TESTS=OFF >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ -DFOLIO_FUZZ=ON -DFOLIO_TESTS=OFF \
+  -DFOLIO_WERROR="${FOLIO_WERROR:-ON}" >/dev/null
 cmake --build $build -j "$(nproc)" --target fuzz_config fuzz_line_reader fuzz_key_decoder fuzz_key_reader fuzz_viewer \
   fuzz_unicode_text fuzz_places
 mkdir -p $build/artifacts

@@ -5,7 +5,9 @@
 # manual page renders without warnings; the installed binary reads the
 # installed book in tmux; the Debian package from make deb holds the same
 # files (and lintian's overrides), declares the libraries it needs and its
-# maintainer, and lintian finds no error or warning in it.
+# maintainer, lintian finds no error or warning in it, and its binary has
+# the distribution's hardening: no hardening tag from lintian, even among
+# the overridden ones, and hardening-check finds every feature.
 # Usage: test_install.sh PATH-TO-FOLIO (its directory is the build directory)
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -150,15 +152,31 @@ maintainer=$(field Maintainer)
 [[ $maintainer == *?" <"?*@?*">" && $maintainer != *localhost* ]] ||
   e2e_fail "the package's maintainer is \"$maintainer\""
 
-if command -v lintian >/dev/null; then
-  lintian --fail-on error,warning "$deb" >"$E2E_WORK/lintian.log" 2>&1 ||
+# True if TOOL is installed; else false after a note, or a failure under CI.
+have_tool() {
+  command -v "$1" >/dev/null && return 0
+  case "${CI:-}" in
+    "" | false | 0) echo "skipped $1: not installed (bash scripts/install-deps.sh test)" ;;
+    *) e2e_fail "$1 is not installed; CI needs it (bash scripts/install-deps.sh test)" ;;
+  esac
+  return 1
+}
+
+if have_tool lintian; then
+  # Every tag, the overridden ones as O:, and fails on the lines only (an
+  # overridden warning shown would fail --fail-on).
+  lintian -I --show-overrides --fail-on none "$deb" >"$E2E_WORK/lintian.log" 2>&1 ||
     e2e_fail "lintian: $(grep -v 'root privileges' "$E2E_WORK/lintian.log")"
   grep -E '^[EW]: ' "$E2E_WORK/lintian.log" && e2e_fail "lintian reports the lines above"
-else
-  case "${CI:-}" in
-    "" | false | 0) echo "skipped lintian: not installed (bash scripts/install-deps.sh test)" ;;
-    *) e2e_fail "lintian is not installed; CI needs it (bash scripts/install-deps.sh test)" ;;
-  esac
+  grep -E '^[EWIO]: folio: hardening-' "$E2E_WORK/lintian.log" &&
+    e2e_fail "the package lacks the hardening above (make deb takes dpkg-buildflags' flags)"
+fi
+# Debian 12's flags have no control-flow protection, which the tool would
+# also ask for.
+if have_tool hardening-check; then
+  dpkg-deb -x "$deb" "$E2E_WORK/deb-root"
+  hardening-check --nocfprotection "$E2E_WORK/deb-root/usr/bin/folio" >"$E2E_WORK/hardening.log" 2>&1 ||
+    e2e_fail "hardening-check: $(cat "$E2E_WORK/hardening.log")"
 fi
 
 # The maintainer can be given; the changelog is signed with it too.

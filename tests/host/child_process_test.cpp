@@ -109,8 +109,8 @@ TEST_F(ChildTest, ChildStartsWithDefaultSignalsAndOnlyTheStandardFiles) {
   for (int s : {SIGINT, SIGQUIT, SIGPIPE, SIGTSTP}) {
     EXPECT_EQ(ignored & (1ull << (s - 1)), 0u) << "signal " << s << " ignored in the child";
   }
-  const std::string fds = "\n" + ReadAll(Path("fds"));
-  EXPECT_EQ(fds.find("\n" + std::to_string(leaked) + "\n"), std::string::npos) << fds;
+  const std::string fds = '\n' + ReadAll(Path("fds"));
+  EXPECT_EQ(fds.find('\n' + std::to_string(leaked) + '\n'), std::string::npos) << fds;
   EXPECT_NE(fds.find("\n2\n"), std::string::npos) << fds;
   ::sigaction(SIGINT, nullptr, &after);
   EXPECT_NE(after.sa_handler, SIG_IGN) << "the parent takes its handler back";

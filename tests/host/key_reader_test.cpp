@@ -46,7 +46,10 @@ std::string Word(const TerminalEvent& e) {
   }
   if (bytes.empty()) return "none";
   std::string word;
-  for (char b : bytes) word += (word.empty() ? "" : ",") + std::to_string(std::uint8_t(b));
+  for (char b : bytes) {
+    if (!word.empty()) word += ',';
+    word += std::to_string(std::uint8_t(b));
+  }
   return word;
 }
 

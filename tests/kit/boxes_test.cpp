@@ -416,7 +416,7 @@ TEST_F(BoxTest, BoxPastTheRightAndBottomEdgesIsClipped) {
   for (int row = 1; row <= 25; ++row)
     for (int col = 1; col <= (row < 20 ? 80 : 69); ++col)
       EXPECT_TRUE(Unchanged(col, row)) << col << "," << row;
-  EXPECT_EQ(RowText(20, 70, 80), "\xC9" + std::string(10, '\xCD'));
+  EXPECT_EQ(RowText(20, 70, 80), '\xC9' + std::string(10, '\xCD'));
   EXPECT_EQ(RowText(21, 70, 80), "\xBA qqqqqqqqq");
   EXPECT_EQ(RowText(25, 70, 80), "\xBA qqqqqqqqq");
   EXPECT_EQ(AttrAt(80, 25), kBoxAttr);
@@ -426,7 +426,7 @@ TEST_F(BoxTest, BoxPastTheRightAndBottomEdgesIsClipped) {
 TEST_F(BoxTest, CornerOnTheLastScreenCellDoesNotScroll) {
   dialog_test::SetLines({"sixsix"});
   kit::ShowListBox(71, 23);
-  EXPECT_EQ(RowText(25, 71, 80), "\xC8" + std::string(8, '\xCD') + "\xBC");
+  EXPECT_EQ(RowText(25, 71, 80), '\xC8' + std::string(8, '\xCD') + '\xBC');
   EXPECT_EQ(AttrAt(80, 25), kFrameAttr);
   for (int row = 1; row <= 22; ++row)
     for (int col = 1; col <= 80; ++col) EXPECT_TRUE(Unchanged(col, row)) << col << "," << row;
@@ -439,7 +439,7 @@ TEST_F(BoxTest, WidestCentredBoxLosesOnlyItsLeftFrame) {
   EXPECT_EQ(kit::TextList.boxLeft, 0);
   EXPECT_EQ(RowText(11, 1, 80), std::string(78, '\xCD') + "\xBB" + RowText(11, 80, 80));
   EXPECT_TRUE(Unchanged(80, 11));
-  EXPECT_EQ(RowText(12), " " + std::string(76, 'w') + " \xBA ");
+  EXPECT_EQ(RowText(12), ' ' + std::string(76, 'w') + " \xBA ");
   EXPECT_EQ(AttrAt(80, 12), kShadowAttr);
   EXPECT_EQ(AttrAt(1, 14), kShadowAttr);
   EXPECT_EQ(AttrAt(80, 14), kShadowAttr);

@@ -42,7 +42,7 @@ enum class Layout { One, Two, Three };
 
 // "E01", "E02", ...: three characters each, so w is 3.
 std::string EntryName(int i) {
-  char name[8];
+  char name[16];  // "E" and any int: nothing is cut
   std::snprintf(name, sizeof name, "E%02d", i);
   return name;
 }

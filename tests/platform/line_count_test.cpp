@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"CtrlZInTheMiddle", Lines(9000, "\r\n") + "\x1A" + Lines(9000, "\n"), 100},
         CountCase{"CtrlZAfterACr", Lines(9000, "\r") + "\x1A\n" + Lines(10, "\n"), 0},
         CountCase{"CtrlZInALine", Lines(5000, "\n") + "half\x1A" + Lines(5000, "\n"), 0},
-        CountCase{"CtrlZFirst", "\x1A" + Lines(100, "\n"), 0},
+        CountCase{"CtrlZFirst", '\x1A' + Lines(100, "\n"), 0},
         CountCase{"LongLines", Lines(60, "\r\n", std::string(70000, 'x').c_str()), 3},
         CountCase{"ManyShortLines", Lines(3'000'000, "\n", ""), 11},
         CountCase{"Random", RandomChapter(1, 3 << 20), 0},

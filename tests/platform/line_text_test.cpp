@@ -29,7 +29,7 @@ std::vector<std::string> Words(const std::vector<ScreenChar>& chars) {
   std::vector<std::string> words;
   for (const ScreenChar& c : chars) {
     std::string w = c.byte >= 32 && c.byte < 127 ? std::string(1, static_cast<char>(c.byte))
-                                                 : "#" + std::to_string(c.byte);
+                                                 : '#' + std::to_string(c.byte);
     if (c.text.rest()) w = "|rest";
     for (char32_t k : c.text.c) {
       if (k == 0 || c.text.rest()) continue;

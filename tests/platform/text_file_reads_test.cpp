@@ -184,7 +184,7 @@ TEST_F(TextFileReadsTest, SkipLinesLandsWhereSkipLineDoes) {
       const std::size_t length = random() % 9 == 0 ? random() % 600 : random() % 70;
       bytes += std::string(length, static_cast<char>('a' + i % 26)) + ends[random() % 5];
     }
-    if (round % 2 == 1) bytes.insert(bytes.size() * 3 / 4, "\x1A");
+    if (round % 2 == 1) bytes.insert(bytes.size() * 3 / 4, 1, '\x1A');
     Open(bytes);
     platform::TextFile single;
     platform::AssignFile(single, "c.txt");
@@ -273,7 +273,7 @@ TEST_F(TextFileReadsTest, PlainRunsHoldTheLinesReadOneByOne) {
       if (random() % 200 == 0 && length > 0) line[random() % length] = "\t\x82\x01"[random() % 3];
       bytes += line + ends[random() % 5];
     }
-    if (round % 2 == 1) bytes.insert(bytes.size() * 3 / 4, "\x1A");
+    if (round % 2 == 1) bytes.insert(bytes.size() * 3 / 4, 1, '\x1A');
     Open(bytes);
     SCOPED_TRACE("round " + std::to_string(round));
     EXPECT_GT(FractionInRuns(file, [&] { return 1 + random() % 400; }), 0.9);

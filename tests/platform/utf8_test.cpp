@@ -141,7 +141,7 @@ TEST_F(Utf8Test, EachLineDecidesForItself) {
 // A character split between two reads of the file: one straddles every even
 // boundary, and the line is still valid from end to end.
 TEST_F(Utf8Test, CharactersAcrossReadBoundaries) {
-  const std::string line = "a" + Repeat("\xC3\xA9", 3 << 20);
+  const std::string line = 'a' + Repeat("\xC3\xA9", 3 << 20);
   Open(line + "\nnext\n" + line + "\x82\nlast");
   EXPECT_EQ(Next(), "a" + std::string(254, '\x82'));
   EXPECT_EQ(Next(), "next");

@@ -137,7 +137,7 @@ TEST_F(ConfigTest, FortyFiveEntriesGiveFortySixWithQuitAndLineFiftyOneStartsTheN
   Lines slots, names;
   for (int k = 1; k <= 45; ++k) {
     slots.push_back("Entry " + std::to_string(k));
-    names.push_back("f" + std::to_string(k) + ".txt");
+    names.push_back('f' + std::to_string(k) + ".txt");
   }
   // A 46th entry written after the slots is read as the first file name.
   names.insert(names.begin(), "Entry 46");

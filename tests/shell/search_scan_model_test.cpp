@@ -194,11 +194,11 @@ TEST_F(SearchScanModelTest, StopsAtTheLinesTheModelFindsInLongPlainChapters) {
     std::string text;
     for (int i = 0; i < 8000; ++i) {
       std::string line = RandomPlainLine(random);
-      if (random() % 900 == 0) line.insert(line.size() / 2, "\t");
+      if (random() % 900 == 0) line.insert(line.size() / 2, 1, '\t');
       if (random() % 900 == 0) line += "\x84";
       text += line + (line.empty() ? "\r\n" : ends[random() % 4]);
     }
-    if (chapter % 2 == 1) text.insert(text.size() * 3 / 4, "\x1A");
+    if (chapter % 2 == 1) text.insert(text.size() * 3 / 4, 1, '\x1A');
     dir.Write("c.txt", text);
     SCOPED_TRACE("chapter " + std::to_string(chapter));
     ExpectScansMatchTheModel(random, 60, 20);

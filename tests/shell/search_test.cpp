@@ -24,7 +24,6 @@ using support::RowText;
 using support::RunUntilScriptEnds;
 
 constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kText = 0x1F;      // 15 on 1, the start-up page colours
 constexpr std::uint8_t kReversed = 0x71;  // 1 on 15, which the background shows as 7
 constexpr std::uint8_t kBar = 0x70;

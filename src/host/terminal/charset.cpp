@@ -142,7 +142,9 @@ std::array<std::string, 256> Cp437Glyphs(bool utf8) {
       glyphs[b] = std::string(1, ascii != 0 ? ascii : '?');
     }
   }
-  glyphs[0] = " ";
+  // A count and a character, not a one-character literal: GCC 12 at -O3
+  // warns falsely of an overlap in the literal's copy (GCC bug 105329).
+  glyphs[0].assign(1, ' ');
   return glyphs;
 }
 

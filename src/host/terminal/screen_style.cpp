@@ -27,7 +27,8 @@ bool SgrParameters(std::string_view s, std::string& params, bool reset) {
   if (!s.starts_with("\x1b[") || !s.ends_with("m") || s.size() < 3) return false;
   params = s.substr(2, s.size() - 3);
   if (params.find_first_not_of("0123456789;") != std::string::npos) return false;
-  if (reset && params.empty()) params = "0";
+  // Not `= "0"`: GCC 12 at -O3 warns falsely of an overlap (GCC bug 105329).
+  if (reset && params.empty()) params.assign(1, '0');
   return true;
 }
 
