@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "host/terminal/description.h"
-#include "host/terminal/key_decoder.h"
 #include "host/terminal/key_reader.h"
 
 namespace {
@@ -35,13 +34,7 @@ const std::vector<host::KeyString>& XtermKeys() {
 
 // The keyboard bytes of an event, as the terminal queues them.
 std::size_t Codes(const host::TerminalEvent& e) {
-  std::string bytes;
-  if (e.kind == host::TerminalEvent::Kind::Character) {
-    bytes = host::DecodeKey({static_cast<std::uint32_t>(e.code), false, {}});
-  } else if (e.kind == host::TerminalEvent::Kind::Key) {
-    bytes = host::DecodeKey({0, true, e.name});
-  }
-  return bytes.size();
+  return e.kind == host::TerminalEvent::Kind::Key ? e.key.Length() : 0;
 }
 
 struct Key {
