@@ -126,6 +126,8 @@ const std::vector<ReaderCase> kCases = {
     {"xterm's modified arrow", {"\x1b[1;5A"}, {"0,141"}},
     {"Ctrl-Alt with an arrow had no code", {"\x1b[1;7A\x1b[1;8Aq"}, {"113"}},
     {"Meta with an arrow had no code", {"\x1b[1;9A\x1b[1;2147483647Aq"}, {"113"}},
+    {"Esc, then Alt and an arrow is Alt and the arrow", {"\x1b\x1b[1;3A"}, {"0,152"}},
+    {"Esc, then Alt-Shift and a page key is Alt and the key", {"\x1b\x1b[5;4~"}, {"0,153"}},
     {"Esc, then Ctrl and an arrow had no code", {"\x1b\x1b[1;5Aq"}, {"113"}},
     {"Esc, then a key string with a huge modifier", {"\x1b\x1b[1;2147483647Aq"}, {"113"}},
     {"Esc, then a function key is Alt and the key",

@@ -35,9 +35,10 @@ int Modifiers(int parameter) {
   return std::max(parameter, 1) - 1;
 }
 
-// What a string's own modifiers become after an Esc (Alt, or 0 without).
+// A string's own modifiers with an Esc before it (`alt`: Alt, or 0 without
+// one): Alt once, whether the string says Alt too or not.
 int WithAlt(int modifiers, int alt) {
-  return std::min(modifiers, 255) + alt;
+  return modifiers | alt;
 }
 
 // The numbers of "n ; m" parameters, at most four; false when they are not
