@@ -84,7 +84,7 @@ void SetBytesCounter(benchmark::State& state, std::uint64_t from) {
 }
 
 // A Down key's page: the page one line further drawn into the screen buffer
-// and presented, the terminal scrolled by ncurses.
+// and presented, the terminal scrolled in its scroll region.
 void DrawAndPresentDownKey(benchmark::State& state) {
   OpenChapter();
   shell::LineWindow.current = 24;

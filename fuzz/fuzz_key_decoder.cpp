@@ -1,8 +1,10 @@
 // Fuzzes the terminal key decoder and the mouse reports read beside it: any
-// code, flag and key name gives at most the two bytes of an extended key; any
-// run of report texts and driver calls keeps the pointer on its 640 x 200 grid.
+// character, key with modifiers and capability name gives nothing, one byte
+// or the two bytes of an extended key; any run of report texts and driver
+// calls keeps the pointer on its 640 x 200 grid.
 //
-// Input: a 4-byte code, a flags byte, then the key name or, with flags bit 1,
+// Input: a 4-byte code (a character; its low byte a key, the rest its
+// modifiers), a flags byte, then the capability's name or, with flags bit 1,
 // a stream of operations: 0 an extended report (its text up to M or m),
 // 1 a classic report (three bytes), 2 set the position (two 16-bit values),
 // 3 read the driver.
@@ -26,6 +28,11 @@ void CheckDriver(const platform::PointerDriver& d) {
   Check(d.x >= 0 && d.x <= platform::kPointerMaxX && d.y >= 0 && d.y <= platform::kPointerMaxY);
   Check(d.pendingNotches >= -platform::kMaxPendingNotches &&
         d.pendingNotches <= platform::kMaxPendingNotches);
+}
+
+void CheckCode(const host::KeyCode& code) {
+  Check(code.Length() <= 2 && code.Known() == (code.Length() != 0));
+  if (code.Length() == 2) Check(code.Bytes()[0] == 0);
 }
 
 void CheckReport(const host::MouseReport& r) {
@@ -96,14 +103,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 5) return 0;
   std::uint32_t code;
   std::memcpy(&code, data, 4);
-  const bool function = (data[4] & 1) != 0;
   const std::string_view rest(reinterpret_cast<const char*>(data + 5), size - 5);
   if ((data[4] & 2) != 0) {
     RunMouseStream(rest);
     return 0;
   }
-  const std::string bytes = host::DecodeKey({code, function, rest});
-  Check(bytes.size() <= 2);
-  if (bytes.size() == 2) Check(bytes[0] == 0);
+  const host::KeyCode character = host::DecodeCharacter(code);
+  CheckCode(character);
+  if (code < 128) Check(character.Known());
+  constexpr std::uint32_t kKeys = static_cast<std::uint32_t>(host::Key::F12) + 1;
+  CheckCode(
+      host::DecodeKey({static_cast<host::Key>(code % 256 % kKeys), static_cast<int>(code >> 8)}));
+  if (const std::optional<host::TerminalKey> key = host::KeyOfCapability(rest)) {
+    Check(key->key <= host::Key::F12 && key->modifiers >= 0);
+    CheckCode(host::DecodeKey(*key));
+  }
   return 0;
 }

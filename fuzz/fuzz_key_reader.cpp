@@ -1,8 +1,8 @@
 // Fuzzes the key reader: any bytes, fed in any pieces, with the wait for a
 // key string's rest running out at any point, give only events the program
-// can take (a key of at most two keyboard bytes, a mouse report on a cell, a
-// paste no longer than its bound), and nothing is held once the last wait
-// has run out.
+// can take (a key of one byte or an extended key's two, a character that is
+// no key, a mouse report on a cell, a paste no longer than its bound), and
+// nothing is held once the last wait has run out.
 //
 // Input: a flags byte (bit 0: UTF-8 characters, bit 1: mouse reports), then
 // operations: 0 feed the next 1 to 32 bytes, 1 take what is ready, 2 take
@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "host/terminal/key_decoder.h"
 #include "host/terminal/key_reader.h"
 
 namespace {
@@ -21,15 +20,16 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-const std::vector<host::KeyString> kKeys = {{"\x1bOA", "KEY_UP"},
+const std::vector<host::KeyString> kKeys = {{"\x1bOA", "kcuu1"},
                                             {"\x1b[2$", "kIC2"},
                                             {"\x1b"
                                              "A",
-                                             "KEY_UP"},
+                                             "kcuu1"},
                                             {"\x1b[1;5A", "kUP5"},
-                                            {"\x1b[11~", "KEY_F(1)"},
-                                            {"\x1b[[A", "KEY_F(1)"},
-                                            {"\x1bOq", "KEY_C1"}};
+                                            {"\x1b[11~", "kf1"},
+                                            {"\x1b[[A", "kf1"},
+                                            {"\x1bOq", "kc1"},
+                                            {"\x1b[1~", "kfnd"}};
 
 void Take(host::KeyReader& reader, bool expired) {
   for (int guard = 0; guard < 1 << 20; ++guard) {
@@ -41,10 +41,10 @@ void Take(host::KeyReader& reader, bool expired) {
     }
     switch (e.kind) {
       case host::TerminalEvent::Kind::Key:
-        Check(host::DecodeKey({0, true, e.name}).size() <= 2);
+        Check(e.key.Length() == 1 || (e.key.Length() == 2 && e.key.Bytes()[0] == 0));
         break;
-      case host::TerminalEvent::Kind::Character:
-        Check(e.code <= 0x10FFFF);
+      case host::TerminalEvent::Kind::Text:
+        Check(e.text >= 0x80 && e.text <= 0x10FFFF);
         break;
       case host::TerminalEvent::Kind::Mouse:
         Check(e.mouse.column >= 0 && e.mouse.row >= 0);

@@ -1,7 +1,6 @@
-// The real host: the terminal through ncursesw or the program's own writer
-// and key reader, the speaker through the
-// audio device, the printer through the spooler, programs through the
-// operating system.
+// The real host: the terminal through the program's own writer and key
+// reader, the speaker through the audio device, the printer through the
+// spooler, programs through the operating system.
 #pragma once
 
 #include <memory>

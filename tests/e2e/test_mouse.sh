@@ -192,8 +192,8 @@ click_journey screen x10 80 25
 click_journey tmux-256color sgr 120 40
 click_journey screen x10 120 40
 
-# A terminal too small from the start is drawn by ncurses, not by folio's own
-# writer; the pointer reports are asked for all the same, and a click acts.
+# A terminal too small from the start shows what fits above the notice; the
+# pointer reports are asked for all the same, and a click acts.
 e2e_run "$book" bash -c 'stty rows 20 cols 60; exec env TERM=tmux-256color LC_ALL=C.UTF-8 "$0"' \
   "$E2E_FOLIO"
 e2e_wait_for "folio needs a terminal of 80 x 24; this one is 60 x 20"

@@ -1,9 +1,9 @@
 #!/bin/bash
 # A stop from outside (SIGTSTP) gives the terminal back as an exit does, and
 # the continue takes it again and draws the screen at once, exactly as it
-# was, at the size the terminal has by then; keys work after it. On a terminal where folio writes the screen itself (tmux-256color) and
-# on one where ncurses draws it (screen), taller than the screen, so that a
-# scroll region left at the screen's 25 rows would show.
+# was, at the size the terminal has by then; keys work after it. On a
+# terminal of 16 colours (tmux-256color) and one of 8 (screen), taller than
+# the screen, so that a scroll region left at the screen's 25 rows would show.
 source "$(dirname "$0")/lib.sh"
 e2e_init stop
 

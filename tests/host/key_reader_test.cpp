@@ -15,24 +15,26 @@
 #include <vector>
 
 #include "host/terminal/description.h"
-#include "host/terminal/key_decoder.h"
 
 namespace {
 using host::KeyReader;
 using host::TerminalEvent;
 
-// An event as a word: the keyboard bytes it gives ("0,72", "113"), "none"
-// for a key the keyboard never had, "mouse:press 9 4", "paste:text", and
-// "more" where the reader waits for the rest.
+// An event as a word: the keyboard bytes it gives ("0,72", "113"),
+// "text:8364" for a character the keyboard never had, "mouse:press 9 4",
+// "paste:text", and "more" where the reader waits for the rest.
 std::string Word(const TerminalEvent& e) {
-  std::string bytes;
   switch (e.kind) {
-    case TerminalEvent::Kind::Character:
-      bytes = host::DecodeKey({static_cast<std::uint32_t>(e.code), false, {}});
-      break;
-    case TerminalEvent::Kind::Key:
-      bytes = host::DecodeKey({0, true, e.name});
-      break;
+    case TerminalEvent::Kind::Key: {
+      std::string word;
+      for (std::size_t i = 0; i < e.key.Length(); ++i) {
+        if (!word.empty()) word += ',';
+        word += std::to_string(e.key.Bytes()[i]);
+      }
+      return word.empty() ? "no code" : word;
+    }
+    case TerminalEvent::Kind::Text:
+      return "text:" + std::to_string(static_cast<std::uint32_t>(e.text));
     case TerminalEvent::Kind::Mouse: {
       static const char* kinds[] = {"press", "release", "motion", "up", "down", "ignored"};
       return std::string("mouse:") + kinds[static_cast<int>(e.mouse.kind)] + " " +
@@ -44,13 +46,7 @@ std::string Word(const TerminalEvent& e) {
       return "paste:" + text;
     }
   }
-  if (bytes.empty()) return "none";
-  std::string word;
-  for (char b : bytes) {
-    if (!word.empty()) word += ',';
-    word += std::to_string(std::uint8_t(b));
-  }
-  return word;
+  return "?";
 }
 
 // Feeds each read, takes what is ready after it, then takes the rest with
@@ -91,11 +87,12 @@ struct ReaderCase {
 };
 
 const std::vector<host::KeyString> kKeys = {
-    {"\x1bOA", "KEY_UP"},
+    {"\x1bOA", "kcuu1"},
     {"\x1b[2$", "kIC2"},  // rxvt's Shift-Insert
     {"\x1b"
      "A",
-     "KEY_UP"},  // a description's own odd form
+     "kcuu1"},            // a description's own odd form
+    {"\x1b[1~", "kfnd"},  // Find, which the keyboard never had; terminals send it for Home
 };
 
 const std::vector<ReaderCase> kCases = {
@@ -127,11 +124,23 @@ const std::vector<ReaderCase> kCases = {
     {"a CSI broken by a control", {"\x1b[1;\rq"}, {"13", "113"}},
     {"a CSI never finished", {"\x1b[1;5"}, {"more"}},
     {"xterm's modified arrow", {"\x1b[1;5A"}, {"0,141"}},
+    {"Ctrl-Alt with an arrow had no code", {"\x1b[1;7A\x1b[1;8Aq"}, {"113"}},
+    {"Meta with an arrow had no code", {"\x1b[1;9A\x1b[1;2147483647Aq"}, {"113"}},
+    {"Esc, then Alt and an arrow is Alt and the arrow", {"\x1b\x1b[1;3A"}, {"0,152"}},
+    {"Esc, then Alt-Shift and a page key is Alt and the key", {"\x1b\x1b[5;4~"}, {"0,153"}},
+    {"Esc, then Ctrl and an arrow had no code", {"\x1b\x1b[1;5Aq"}, {"113"}},
+    {"Esc, then a key string with a huge modifier", {"\x1b\x1b[1;2147483647Aq"}, {"113"}},
+    {"Esc, then a function key is Alt and the key",
+     {"\x1b\x1bOP\x1b\x1b[[A\x1b\x1b[15~"},
+     {"0,104", "0,104", "0,108"}},
     {"shift with an arrow is the arrow", {"\x1b[1;2B"}, {"0,80"}},
     {"old xterm's SS3 with a modifier", {"\x1bO5C"}, {"0,116"}},
     {"the editing keys",
      {"\x1b[1~\x1b[4~\x1b[5~\x1b[6~\x1b[2~\x1b[3~"},
      {"0,71", "0,79", "0,73", "0,81", "0,82", "0,83"}},
+    {"a description's string for a key the keyboard lacks is read by its form",
+     {"\x1b[1~"},
+     {"0,71"}},
     {"rxvt's home and end", {"\x1b[7~\x1b[8~"}, {"0,71", "0,79"}},
     {"rxvt's shifted keys", {"\x1b[5$\x1b[2$"}, {"0,73", "0,82"}},
     {"rxvt's controlled page key", {"\x1b[6^"}, {"0,118"}},
@@ -172,7 +181,7 @@ const std::vector<ReaderCase> kCases = {
       "b"},
      {"97", "98"}},
     {"a bad byte before a key string", {"\xff\x1bOA"}, {"0,72"}},
-    {"a character the keyboard lacks", {"\xe2\x82\xac"}, {"none"}},
+    {"a character the keyboard lacks", {"\xe2\x82\xac"}, {"text:8364"}},
     {"a zero byte", {std::string(1, '\0')}, {"0,3"}},
     {"DEL is Backspace", {"\x7f"}, {"8"}},
 };
@@ -219,17 +228,8 @@ const std::vector<TerminalKey> kViewerKeys = {
 };
 
 std::string CapabilityOf(const host::Description& d, const char* capability) {
-  const std::string name = capability;
-  static const std::vector<std::pair<std::string, std::string>> kNames = {
-      {"kcuu1", "KEY_UP"},    {"kcud1", "KEY_DOWN"}, {"kcub1", "KEY_LEFT"},
-      {"kcuf1", "KEY_RIGHT"}, {"kpp", "KEY_PPAGE"},  {"knp", "KEY_NPAGE"},
-      {"khome", "KEY_HOME"},  {"kend", "KEY_END"},   {"kbs", "KEY_BACKSPACE"}};
-  std::string wanted = name;
-  for (const auto& [cap, known] : kNames)
-    if (cap == name) wanted = known;
-  if (name.starts_with("kf")) wanted = "KEY_F(" + name.substr(2) + ")";
   for (const host::KeyString& k : d.keys)
-    if (k.name == wanted) return k.bytes;
+    if (k.capability == capability) return k.bytes;
   return {};
 }
 

@@ -3,45 +3,12 @@
 
 #include <term.h>
 
-#include <array>
-
 // term.h names every capability as a macro; these two are the fields' names.
 #undef lines
 #undef columns
 
 namespace host {
 namespace {
-
-struct KeyName {
-  const char* capability;
-  const char* name;
-};
-
-constexpr std::array<KeyName, 28> kKnownKeys = {{
-    {"kcuu1", "KEY_UP"},       {"kcud1", "KEY_DOWN"}, {"kcub1", "KEY_LEFT"},
-    {"kcuf1", "KEY_RIGHT"},    {"khome", "KEY_HOME"}, {"kend", "KEY_END"},
-    {"kpp", "KEY_PPAGE"},      {"knp", "KEY_NPAGE"},  {"kich1", "KEY_IC"},
-    {"kdch1", "KEY_DC"},       {"ka1", "KEY_A1"},     {"ka3", "KEY_A3"},
-    {"kb2", "KEY_B2"},         {"kc1", "KEY_C1"},     {"kc3", "KEY_C3"},
-    {"kcbt", "KEY_BTAB"},      {"kHOM", "KEY_SHOME"}, {"kri", "KEY_SR"},
-    {"kPRV", "KEY_SPREVIOUS"}, {"kLFT", "KEY_SLEFT"}, {"kRIT", "KEY_SRIGHT"},
-    {"kEND", "KEY_SEND"},      {"kind", "KEY_SF"},    {"kNXT", "KEY_SNEXT"},
-    {"kIC", "KEY_SIC"},        {"kDC", "KEY_SDC"},    {"kbs", "KEY_BACKSPACE"},
-    {"kent", "KEY_ENTER"},
-}};
-
-const char* KnownName(std::string_view capability) {
-  for (const KeyName& k : kKnownKeys) {
-    if (capability == k.capability) return k.name;
-  }
-  return nullptr;
-}
-
-// "kf0" to "kf63".
-bool IsFunctionKey(std::string_view capability) {
-  if (capability.size() < 3 || !capability.starts_with("kf")) return false;
-  return capability.substr(2).find_first_not_of("0123456789") == std::string_view::npos;
-}
 
 // A string the description has: neither absent nor cancelled.
 bool Present(const char* value) {
@@ -62,11 +29,11 @@ int Number(const char* name) {
   return n > 0 ? n : 0;
 }
 
+}  // namespace
+
 // The standard key capabilities come first, then every extended one ("kUP5"
 // is Ctrl-Up); where two share a string the first is kept when matching. The
 // mouse's report is read apart.
-}  // namespace
-
 std::vector<KeyString> DescriptionKeys() {
   std::vector<KeyString> keys;
   const TERMTYPE& type = cur_term->type;
@@ -76,10 +43,7 @@ std::vector<KeyString> DescriptionKeys() {
     if (!capability.starts_with('k') || capability == "kmous" || !Present(type.Strings[i])) {
       continue;
     }
-    const char* known = KnownName(capability);
-    std::string name(known ? known : capability);
-    if (!known && IsFunctionKey(capability)) name = "KEY_F(" + name.substr(2) + ")";
-    keys.push_back({type.Strings[i], std::move(name)});
+    keys.push_back({type.Strings[i], std::string(capability)});
   }
   for (int i = 0; i < type.ext_Strings; ++i) {
     const char* name = type.ext_Names[type.ext_Booleans + type.ext_Numbers + i];

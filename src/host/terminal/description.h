@@ -9,11 +9,11 @@
 
 namespace host {
 
-// A key string of the description, named as the key decoder knows it
-// ("KEY_UP", "KEY_F(3)", "kUP5").
+// A key string of the description, by its capability ("kcuu1", "kf3",
+// "kUP5").
 struct KeyString {
   std::string bytes;
-  std::string name;
+  std::string capability;
 };
 
 struct Description {

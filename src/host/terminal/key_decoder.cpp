@@ -1,9 +1,8 @@
-// Terminal keys to keyboard codes. Function keys are recognised by the
-// terminal library's names, which stay the same on every terminal, while the
-// numbers it hands out for modified keys ("kUP5") differ between terminals.
+// Terminal keys to keyboard codes. The description's keys are known by
+// their terminfo capabilities, whose names stay the same on every terminal
+// even where the strings differ.
 #include "host/terminal/key_decoder.h"
 
-#include <array>
 #include <charconv>
 
 #include "platform/cp437.h"
@@ -11,141 +10,163 @@
 namespace host {
 namespace {
 
-constexpr char kExtended = 0;
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kCtrlAtScan = 3;  // Ctrl-@ came as 0 then 3
 
-struct NamedKey {
-  std::string_view name;
-  std::uint8_t scan;
-};
-
-constexpr std::array<NamedKey, 26> kNamedKeys = {{
-    {"KEY_HOME", 71},
-    {"KEY_UP", 72},
-    {"KEY_PPAGE", 73},
-    {"KEY_LEFT", 75},
-    {"KEY_RIGHT", 77},
-    {"KEY_END", 79},
-    {"KEY_DOWN", 80},
-    {"KEY_NPAGE", 81},
-    {"KEY_IC", 82},
-    {"KEY_DC", 83},
-    {"KEY_A1", 71},
-    {"KEY_A3", 73},
-    {"KEY_B2", 76},
-    {"KEY_C1", 79},
-    {"KEY_C3", 81},
-    {"KEY_BTAB", 15},
-    // Shifted editing keys gave the same scan codes as the plain ones.
-    {"KEY_SHOME", 71},
-    {"KEY_SR", 72},
-    {"KEY_SPREVIOUS", 73},
-    {"KEY_SLEFT", 75},
-    {"KEY_SRIGHT", 77},
-    {"KEY_SEND", 79},
-    {"KEY_SF", 80},
-    {"KEY_SNEXT", 81},
-    {"KEY_SIC", 82},
-    {"KEY_SDC", 83},
-}};
-
-// Editing keys with modifiers, as terminfo names them: "kUP5" is Ctrl-Up.
-struct ModifiedKey {
-  std::string_view base;
+// The editing keys' scan codes, plain (Shift gave the same), with Alt and
+// with Ctrl, in the order of Key.
+struct EditingCodes {
   std::uint8_t plain, alt, ctrl;
 };
-
-constexpr std::array<ModifiedKey, 10> kModifiedKeys = {{
-    {"kHOM", 71, 151, 119},
-    {"kUP", 72, 152, 141},
-    {"kPRV", 73, 153, 132},
-    {"kLFT", 75, 155, 115},
-    {"kRIT", 77, 157, 116},
-    {"kEND", 79, 159, 117},
-    {"kDN", 80, 160, 145},
-    {"kNXT", 81, 161, 118},
-    {"kIC", 82, 162, 146},
-    {"kDC", 83, 163, 147},
+constexpr std::array<EditingCodes, 10> kEditing = {{
+    {72, 152, 141},  // Up
+    {80, 160, 145},  // Down
+    {75, 155, 115},  // Left
+    {77, 157, 116},  // Right
+    {71, 151, 119},  // Home
+    {79, 159, 117},  // End
+    {73, 153, 132},  // Page Up
+    {81, 161, 118},  // Page Down
+    {82, 162, 146},  // Insert
+    {83, 163, 147},  // Delete
 }};
 
-std::string Extended(std::uint8_t scan) {
-  return std::string{kExtended, static_cast<char>(scan)};
+KeyCode EditingKey(Key key, int modifiers) {
+  if (static_cast<std::size_t>(key) >= kEditing.size()) return {};
+  const EditingCodes& codes = kEditing[static_cast<std::size_t>(key)];
+  switch (modifiers & ~kShift) {
+    case 0:
+      return KeyCode::Extended(codes.plain);
+    case kAlt:
+      return KeyCode::Extended(codes.alt);
+    case kCtrl:
+      return KeyCode::Extended(codes.ctrl);
+    default:
+      return {};
+  }
 }
 
-// F1-F12 and their Shift, Ctrl and Alt forms, which terminals number as
-// F13-F24, F25-F36 and F49-F60.
-std::string FunctionKey(int n) {
+// F1-F12 plain, with Shift, Ctrl and Alt; Ctrl-Shift and the rest had none.
+KeyCode FunctionKeyCode(int n, int modifiers) {
   static constexpr std::uint8_t kLow[4] = {59, 84, 94, 104};      // F1-F10 of each group
   static constexpr std::uint8_t kHigh[4] = {133, 135, 137, 139};  // F11, F12 of each group
-  if (n < 1 || n > 60) return {};
-  int group = (n - 1) / 12;
-  if (group == 3) return {};  // Ctrl-Shift: the keyboard had no codes for them
-  if (group == 4) group = 3;
-  const int k = (n - 1) % 12;
-  return Extended(static_cast<std::uint8_t>(k < 10 ? kLow[group] + k : kHigh[group] + (k - 10)));
+  int group = 0;
+  switch (modifiers) {
+    case 0:
+      break;
+    case kShift:
+      group = 1;
+      break;
+    case kCtrl:
+      group = 2;
+      break;
+    case kAlt:
+      group = 3;
+      break;
+    default:
+      return {};
+  }
+  const int k = n - 1;
+  return KeyCode::Extended(
+      static_cast<std::uint8_t>(k < 10 ? kLow[group] + k : kHigh[group] + (k - 10)));
 }
 
-// "KEY_F(7)" -> 7, or 0 when the name is not a function key's.
-int FunctionKeyNumber(std::string_view name) {
-  constexpr std::string_view kPrefix = "KEY_F(";
-  if (!name.starts_with(kPrefix) || !name.ends_with(")")) return 0;
-  const std::string_view digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - 1);
+struct Capability {
+  std::string_view name;
+  TerminalKey key;
+};
+
+constexpr std::array<Capability, 20> kCapabilities = {{
+    {"kcuu1", {Key::Up}},      {"kcud1", {Key::Down}},     {"kcub1", {Key::Left}},
+    {"kcuf1", {Key::Right}},   {"khome", {Key::Home}},     {"kend", {Key::End}},
+    {"kpp", {Key::PageUp}},    {"knp", {Key::PageDown}},   {"kich1", {Key::Insert}},
+    {"kdch1", {Key::Delete}},  {"ka1", {Key::Home}},       {"ka3", {Key::PageUp}},
+    {"kb2", {Key::Centre}},    {"kc1", {Key::End}},        {"kc3", {Key::PageDown}},
+    {"kcbt", {Key::BackTab}},  {"kri", {Key::Up, kShift}}, {"kind", {Key::Down, kShift}},
+    {"kbs", {Key::Backspace}}, {"kent", {Key::Enter}},
+}};
+
+// The editing keys with modifiers, as terminfo names them: "kUP5" is
+// Ctrl-Up, xterm's modifier parameter after the name; the name alone
+// ("kHOM", "kUP") is the key with Shift.
+constexpr std::array<Capability, 10> kModifiable = {{
+    {"kUP", {Key::Up}},
+    {"kDN", {Key::Down}},
+    {"kLFT", {Key::Left}},
+    {"kRIT", {Key::Right}},
+    {"kHOM", {Key::Home}},
+    {"kEND", {Key::End}},
+    {"kPRV", {Key::PageUp}},
+    {"kNXT", {Key::PageDown}},
+    {"kIC", {Key::Insert}},
+    {"kDC", {Key::Delete}},
+}};
+
+std::optional<TerminalKey> ModifiedEditingKey(std::string_view capability) {
+  int modifiers = kShift;
+  const char last = capability.empty() ? '\0' : capability.back();
+  if (last >= '2' && last <= '9') {
+    modifiers = last - '1';
+    capability.remove_suffix(1);
+  }
+  for (const Capability& c : kModifiable) {
+    if (c.name == capability) return TerminalKey{c.key.key, modifiers};
+  }
+  return std::nullopt;
+}
+
+// "kf1" to "kf63": F1-F12, then with Shift, Ctrl, Ctrl-Shift, Alt and
+// Alt-Shift, twelve each, as terminals number them.
+std::optional<TerminalKey> NumberedFunctionKey(std::string_view capability) {
+  constexpr int kGroupModifiers[6] = {0, kShift, kCtrl, kCtrl | kShift, kAlt, kAlt | kShift};
+  if (!capability.starts_with("kf") || capability.size() < 3) return std::nullopt;
+  const std::string_view digits = capability.substr(2);
   int n = 0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  return ec == std::errc() && end == digits.data() + digits.size() ? n : 0;
-}
-
-std::string ModifiedEditingKey(std::string_view name) {
-  if (name.size() < 3) return {};
-  const char modifier = name.back();
-  const std::string_view base = name.substr(0, name.size() - 1);
-  for (const ModifiedKey& key : kModifiedKeys) {
-    if (base != key.base) continue;
-    switch (modifier) {
-      case '2':
-        return Extended(key.plain);
-      case '3':
-      case '4':
-        return Extended(key.alt);
-      case '5':
-      case '6':
-        return Extended(key.ctrl);
-      default:
-        return {};
-    }
+  if (ec != std::errc() || end != digits.data() + digits.size() || n < 1 || n > 72) {
+    return std::nullopt;
   }
-  // Bare "kUP" and "kDN" are Shift-Up and Shift-Down on some terminals.
-  for (const ModifiedKey& key : kModifiedKeys) {
-    if (name == key.base) return Extended(key.plain);
-  }
-  return {};
-}
-
-std::string DecodeFunctionKey(std::string_view name) {
-  if (name == "KEY_BACKSPACE") return std::string(1, static_cast<char>(kBackspace));
-  if (name == "KEY_ENTER") return std::string(1, static_cast<char>(kEnter));
-  for (const NamedKey& key : kNamedKeys) {
-    if (name == key.name) return Extended(key.scan);
-  }
-  if (const int n = FunctionKeyNumber(name)) return FunctionKey(n);
-  return ModifiedEditingKey(name);
-}
-
-std::string DecodeCharacter(std::uint32_t code) {
-  if (code == 0) return Extended(kCtrlAtScan);  // a lone 0 would swallow the next key
-  if (code == 127) return std::string(1, static_cast<char>(kBackspace));
-  if (code < 128) return std::string(1, static_cast<char>(code));
-  const int cp437 = platform::UnicodeToCp437(static_cast<char32_t>(code));
-  if (cp437 <= 0) return {};
-  return std::string(1, static_cast<char>(cp437));
+  return TerminalKey{FunctionKey((n - 1) % 12 + 1), kGroupModifiers[(n - 1) / 12]};
 }
 
 }  // namespace
 
-std::string DecodeKey(const TerminalKey& key) {
-  return key.isFunctionKey ? DecodeFunctionKey(key.name) : DecodeCharacter(key.code);
+KeyCode DecodeKey(TerminalKey key) {
+  switch (key.key) {
+    case Key::Centre:
+      return KeyCode::Extended(76);
+    case Key::BackTab:
+      return KeyCode::Extended(15);
+    case Key::Backspace:
+      return KeyCode::Byte(kBackspace);
+    case Key::Enter:
+      return KeyCode::Byte(kEnter);
+    default:
+      break;
+  }
+  if (key.key >= Key::F1 && key.key <= Key::F12) {
+    return FunctionKeyCode(static_cast<int>(key.key) - static_cast<int>(Key::F1) + 1,
+                           key.modifiers);
+  }
+  return EditingKey(key.key, key.modifiers);
+}
+
+KeyCode DecodeCharacter(char32_t c) {
+  if (c == 0) return KeyCode::Extended(kCtrlAtScan);  // a lone 0 would swallow the next key
+  if (c == 127) return KeyCode::Byte(kBackspace);
+  if (c < 128) return KeyCode::Byte(static_cast<std::uint8_t>(c));
+  const int cp437 = platform::UnicodeToCp437(c);
+  if (cp437 <= 0) return {};
+  return KeyCode::Byte(static_cast<std::uint8_t>(cp437));
+}
+
+std::optional<TerminalKey> KeyOfCapability(std::string_view capability) {
+  for (const Capability& c : kCapabilities) {
+    if (c.name == capability) return c.key;
+  }
+  if (const std::optional<TerminalKey> key = NumberedFunctionKey(capability)) return key;
+  return ModifiedEditingKey(capability);
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include "host/terminal/key_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
@@ -7,7 +8,6 @@
 #include <utility>
 
 #include "host/terminal/charset.h"
-#include "host/terminal/key_decoder.h"
 
 namespace host {
 namespace {
@@ -20,52 +20,25 @@ constexpr std::size_t kMaxControl = 64;
 constexpr std::size_t kMaxStringControl = 4096;
 constexpr std::size_t kClassicReport = 6;  // ESC [ M and three bytes
 
-// The modifier parameter of xterm's strings: 1 plus shift 1, alt 2, ctrl 4.
-constexpr int kPlain = 1;
-constexpr int kShift = 2;
-constexpr int kAlt = 3;
-constexpr int kCtrl = 5;
-constexpr int kCtrlShift = 6;
-
-// An editing key: its plain name and the prefix of its modified names.
-struct EditingKey {
-  const char* plain;
-  const char* modified;
-};
-constexpr EditingKey kUp{"KEY_UP", "kUP"}, kDown{"KEY_DOWN", "kDN"}, kRight{"KEY_RIGHT", "kRIT"},
-    kLeft{"KEY_LEFT", "kLFT"}, kHome{"KEY_HOME", "kHOM"}, kEnd{"KEY_END", "kEND"},
-    kInsert{"KEY_IC", "kIC"}, kDelete{"KEY_DC", "kDC"}, kPageUp{"KEY_PPAGE", "kPRV"},
-    kPageDown{"KEY_NPAGE", "kNXT"};
-
-std::string Editing(const EditingKey& key, int modifier) {
-  if (modifier <= kPlain) return key.plain;
-  return std::string(key.modified) + std::to_string(modifier);
+bool Between(char c, char low, char high) {
+  return c >= low && c <= high;
 }
 
-// F1 to F12 with shift, ctrl, ctrl-shift and alt, as terminals number them:
-// F13-F24, F25-F36, F37-F48 and F49-F60.
-std::string Function(int n, int modifier) {
-  int group = 0;
-  switch (modifier) {
-    case kPlain:
-      break;
-    case kShift:
-      group = 1;
-      break;
-    case kCtrl:
-      group = 2;
-      break;
-    case kCtrlShift:
-      group = 3;
-      break;
-    case kAlt:
-      group = 4;
-      break;
-    default:
-      return {};
-  }
-  if (group > 0 && n > 12) return {};
-  return "KEY_F(" + std::to_string(n + 12 * group) + ")";
+// An editing key or F1-F12 with modifiers, as the keyboard had it.
+KeyCode Code(Key key, int modifiers) {
+  return DecodeKey({key, modifiers});
+}
+
+// xterm's modifier parameter, 1 plus the modifiers' bits, as those bits; 0
+// or none given is none.
+int Modifiers(int parameter) {
+  return std::max(parameter, 1) - 1;
+}
+
+// A string's own modifiers with an Esc before it (`alt`: Alt, or 0 without
+// one): Alt once, whether the string says Alt too or not.
+int WithAlt(int modifiers, int alt) {
+  return modifiers | alt;
 }
 
 // The numbers of "n ; m" parameters, at most four; false when they are not
@@ -88,132 +61,98 @@ bool Numbers(std::string_view params, std::array<int, 4>& n, int& count) {
   }
 }
 
-// "ESC [ n ~" and rxvt's "n $", "n ^", "n @" by their number.
-std::string Tilde(int n, int modifier) {
-  switch (n) {
-    case 1:
-    case 7:
-      return Editing(kHome, modifier);
-    case 2:
-      return Editing(kInsert, modifier);
-    case 3:
-      return Editing(kDelete, modifier);
-    case 4:
-    case 8:
-      return Editing(kEnd, modifier);
-    case 5:
-      return Editing(kPageUp, modifier);
-    case 6:
-      return Editing(kPageDown, modifier);
-    default:
-      break;
-  }
+// "ESC [ n ~" and rxvt's "n $", "n ^", "n @" by their number: the editing
+// keys, F1 to F12, then F13 to F20, which are Shift with F1 to F8.
+KeyCode Tilde(int n, int modifiers) {
+  constexpr std::array<Key, 8> kEditing = {Key::Home,   Key::Insert,   Key::Delete, Key::End,
+                                           Key::PageUp, Key::PageDown, Key::Home,   Key::End};
+  if (n >= 1 && n <= 8) return Code(kEditing[static_cast<std::size_t>(n - 1)], modifiers);
   constexpr std::array<int, 20> kNumbers = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21,
                                             23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
   for (std::size_t f = 0; f < kNumbers.size(); ++f) {
     if (kNumbers[f] != n) continue;
-    if (f >= 12) return modifier == kPlain ? Function(static_cast<int>(f) + 1, kPlain) : "";
-    return Function(static_cast<int>(f) + 1, modifier);
+    const int number = static_cast<int>(f) + 1;
+    if (number > 12) return modifiers == 0 ? Code(FunctionKey(number - 12), kShift) : KeyCode{};
+    return Code(FunctionKey(number), modifiers);
   }
   return {};
 }
 
 // A final letter of CSI or SS3 that names an editing key or F1 to F4.
-std::string Lettered(char final, int modifier) {
-  switch (final) {
-    case 'A':
-      return Editing(kUp, modifier);
-    case 'B':
-      return Editing(kDown, modifier);
-    case 'C':
-      return Editing(kRight, modifier);
-    case 'D':
-      return Editing(kLeft, modifier);
-    case 'H':
-      return Editing(kHome, modifier);
-    case 'F':
-      return Editing(kEnd, modifier);
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return Function(final - 'P' + 1, modifier);
-    default:
-      return {};
-  }
+KeyCode Lettered(char final, int modifiers) {
+  constexpr std::string_view kFinals = "ABCDHF";
+  constexpr std::array<Key, 6> kKeys = {Key::Up,   Key::Down, Key::Right,
+                                        Key::Left, Key::Home, Key::End};
+  const std::size_t at = kFinals.find(final);
+  if (at != std::string_view::npos) return Code(kKeys[at], modifiers);
+  if (Between(final, 'P', 'S')) return Code(FunctionKey(final - 'P' + 1), modifiers);
+  return {};
 }
 
 // The keypad in application mode ("ESC O p" is 0): its digits as the keys
 // they are without Num Lock, its operators as themselves.
-std::string Keypad(char final) {
-  switch (final) {
-    case 'p':
-      return kInsert.plain;
-    case 'q':
-      return kEnd.plain;
-    case 'r':
-      return kDown.plain;
-    case 's':
-      return kPageDown.plain;
-    case 't':
-      return kLeft.plain;
-    case 'u':
-      return "KEY_B2";
-    case 'v':
-      return kRight.plain;
-    case 'w':
-      return kHome.plain;
-    case 'x':
-      return kUp.plain;
-    case 'y':
-      return kPageUp.plain;
-    case 'n':
-      return kDelete.plain;
-    case 'M':
-      return "KEY_ENTER";
-    default:
-      return {};
+KeyCode Keypad(char final) {
+  constexpr std::string_view kFinals = "pqrstuvwxynM";
+  constexpr std::array<Key, 12> kKeys = {Key::Insert, Key::End,    Key::Down,   Key::PageDown,
+                                         Key::Left,   Key::Centre, Key::Right,  Key::Home,
+                                         Key::Up,     Key::PageUp, Key::Delete, Key::Enter};
+  constexpr std::string_view kOperators = "jklmoX", kCharacters = "*+,-/=";
+  if (const std::size_t at = kFinals.find(final); at != std::string_view::npos) {
+    return Code(kKeys[at], 0);
   }
-}
-
-// The keypad's operators: a character, not a key.
-char32_t KeypadCharacter(char final) {
-  switch (final) {
-    case 'j':
-      return '*';
-    case 'k':
-      return '+';
-    case 'l':
-      return ',';
-    case 'm':
-      return '-';
-    case 'o':
-      return '/';
-    case 'X':
-      return '=';
-    default:
-      return 0;
+  if (const std::size_t at = kOperators.find(final); at != std::string_view::npos) {
+    return KeyCode::Byte(static_cast<std::uint8_t>(kCharacters[at]));
   }
+  return {};
 }
 
 // rxvt's shifted ("ESC [ a") and controlled ("ESC O a") arrows.
-std::string RxvtArrow(char final, int modifier) {
-  switch (final) {
-    case 'a':
-      return Editing(kUp, modifier);
-    case 'b':
-      return Editing(kDown, modifier);
-    case 'c':
-      return Editing(kRight, modifier);
-    case 'd':
-      return Editing(kLeft, modifier);
-    default:
-      return {};
-  }
+KeyCode RxvtArrow(char final, int modifiers) {
+  constexpr std::array<Key, 4> kArrows = {Key::Up, Key::Down, Key::Right, Key::Left};
+  if (!Between(final, 'a', 'd')) return {};
+  return Code(kArrows[static_cast<std::size_t>(final - 'a')], modifiers);
 }
 
-bool Between(char c, char low, char high) {
-  return c >= low && c <= high;
+// SS3 with a final letter, perhaps after a modifier ("ESC O 5 C").
+KeyCode NameSs3(std::string_view string, int alt) {
+  const char final = string.back();
+  std::array<int, 4> n{};
+  int count = 0;
+  if (!Numbers(string.substr(2, string.size() - 3), n, count)) return {};
+  const int modifiers = WithAlt(Modifiers(count >= 2 ? n[1] : count == 1 ? n[0] : 1), alt);
+  if (count == 0 && alt == 0) {
+    const KeyCode keypad = Keypad(final);
+    if (keypad.Known()) return keypad;
+  }
+  const KeyCode lettered = Lettered(final, modifiers);
+  if (lettered.Known() || count != 0) return lettered;
+  return RxvtArrow(final, kCtrl | alt);
+}
+
+// CSI: "n ; m ~", "1 ; m A" and their kin, rxvt's forms, the Linux
+// console's "ESC [ [ A".
+KeyCode NameCsi(std::string_view string, int alt) {
+  const char final = string.back();
+  if (string.size() == 4 && string[2] == '[') {
+    return Between(string[3], 'A', 'E') ? Code(FunctionKey(string[3] - 'A' + 1), alt) : KeyCode{};
+  }
+  const bool rxvtShift = final == '$';
+  std::string_view params = rxvtShift ? string.substr(2) : string.substr(2, string.size() - 3);
+  if (!params.empty() && params.back() == '$') params.remove_suffix(1);
+  std::array<int, 4> n{};
+  int count = 0;
+  if (!Numbers(params, n, count)) return {};
+  const int first = count >= 1 ? n[0] : 0;
+  const int modifiers = WithAlt(count >= 2 ? Modifiers(n[1]) : 0, alt);
+  if (rxvtShift) return Tilde(first, kShift | alt);
+  if (final == '~') return Tilde(first, modifiers);
+  if (final == '^') return Tilde(first, kCtrl | alt);
+  if (final == '@') return Tilde(first, kCtrl | kShift | alt);
+  if (count == 0 && final == 'Z') return Code(Key::BackTab, alt);
+  if (count == 0 && (final == 'E' || final == 'G')) return Code(Key::Centre, alt);
+  if (count == 0 && Between(final, 'a', 'd')) return RxvtArrow(final, kShift | alt);
+  if (count == 2 && first != 1) return {};
+  return count <= 2 ? Lettered(final, modifiers) : KeyCode{};
 }
 
 bool IsStringControl(char c) {
@@ -233,12 +172,14 @@ std::size_t StringControlEnd(std::string_view held) {
 
 KeyReader::KeyReader(const std::vector<KeyString>& keys, bool utf8, bool mouse)
     : utf8_(utf8), mouse_(mouse) {
-  // A string the description names as a key the keyboard never had (Find,
-  // Select) is left to be named as the terminals of today send it.
+  // A string the description has for a key the keyboard never had (Find,
+  // Select, Ctrl-Alt-Up) is left to be named as the terminals of today send it.
   for (const KeyString& k : keys) {
     if (k.bytes.size() < 2 || k.bytes.front() != kEsc) continue;  // characters otherwise
-    if (DecodeKey({0, true, k.name}).empty()) continue;
-    keys_.emplace(k.bytes, k.name);  // the first of two with the same string stays
+    const std::optional<TerminalKey> key = KeyOfCapability(k.capability);
+    const KeyCode code = key ? DecodeKey(*key) : KeyCode{};
+    if (!code.Known()) continue;
+    keys_.emplace(k.bytes, code);  // the first of two with the same string stays
     longestKey_ = std::max(longestKey_, k.bytes.size());
   }
 }
@@ -270,7 +211,7 @@ std::size_t KeyReader::MeasureCsi(std::string_view held, bool expired) const {
   if (i > kMaxControl) return i;
   if (i == held.size()) {
     // rxvt ends its shifted keys on '$', which may also go on to a final.
-    if (held.back() == '$' && (expired || keys_.count(std::string(held)) != 0)) return i;
+    if (held.back() == '$' && (expired || keys_.contains(held))) return i;
     return 0;
   }
   return Between(held[i], 0x40, 0x7E) ? i + 1 : i;
@@ -313,75 +254,33 @@ std::size_t KeyReader::MeasureOpen(std::string_view held, bool expired) const {
 
 // Names a whole string that begins with Esc; false when it names nothing.
 bool KeyReader::Name(std::string_view string, TerminalEvent& event) const {
+  event.kind = TerminalEvent::Kind::Key;
   if (string.size() <= longestKey_) {
-    const auto known = keys_.find(std::string(string));
+    const auto known = keys_.find(string);
     if (known != keys_.end()) {
-      event.kind = TerminalEvent::Kind::Key;
-      event.name = known->second;
+      event.key = known->second;
       return true;
     }
   }
   int alt = 0;
   if (string.size() > 2 && string[1] == kEsc) {  // Alt with a key string
     string.remove_prefix(1);
-    alt = kAlt - 1;
+    alt = kAlt;
   }
   if (string.size() < 3) return false;
   const char introducer = string[1];
-  const char final = string.back();
-  std::string_view params = string.substr(2, string.size() - 3);
-  event.kind = TerminalEvent::Kind::Key;
-  event.name.clear();
-  if (introducer == '[' && string.size() == 4 && string[2] == '[') {
-    if (Between(string[3], 'A', 'E')) event.name = Function(string[3] - 'A' + 1, kPlain + alt);
-    return !event.name.empty();
-  }
   if (introducer == '[' && mouse_ && string[2] == 'M' && string.size() == kClassicReport) {
     event.kind = TerminalEvent::Kind::Mouse;
     return ParseX10Mouse(string.substr(3), event.mouse);
   }
   if (introducer == '[' && string[2] == '<') {
     event.kind = TerminalEvent::Kind::Mouse;
-    return (final == 'M' || final == 'm') && ParseSgrMouse(string.substr(3), event.mouse);
+    return (string.back() == 'M' || string.back() == 'm') &&
+           ParseSgrMouse(string.substr(3), event.mouse);
   }
-  bool rxvtShift = false;
-  if (introducer == '[' && final == '$') rxvtShift = true, params = string.substr(2);
-  if (!params.empty() && params.back() == '$') params.remove_suffix(1);
-  std::array<int, 4> n{};
-  int count = 0;
-  if (!Numbers(params, n, count)) return false;
-  const int given = count >= 2 ? n[1] : introducer == 'O' && count == 1 ? n[0] : kPlain;
-  const int modifier = std::max(given, kPlain) + alt;
-  if (introducer == 'O') {
-    if (count == 0 && alt == 0) {
-      event.name = Keypad(final);
-      if (const char32_t c = KeypadCharacter(final)) {
-        event.kind = TerminalEvent::Kind::Character;
-        event.code = c;
-        return true;
-      }
-    }
-    if (event.name.empty()) event.name = Lettered(final, modifier);
-    if (event.name.empty() && count == 0) event.name = RxvtArrow(final, kCtrl + alt);
-    return !event.name.empty();
-  }
-  if (introducer != '[') return false;
-  const int first = count >= 1 ? n[0] : 0;
-  if (rxvtShift) {
-    event.name = Tilde(first, kShift + alt);
-  } else if (final == '~' || final == '^' || final == '@') {
-    const int rxvt = final == '^' ? kCtrl : final == '@' ? kCtrlShift : 0;
-    event.name = Tilde(first, rxvt != 0 ? rxvt + alt : modifier);
-  } else if (final == 'Z' && count == 0) {
-    event.name = "KEY_BTAB";
-  } else if ((final == 'E' || final == 'G') && count == 0) {
-    event.name = "KEY_B2";
-  } else if (Between(final, 'a', 'd') && count == 0) {
-    event.name = RxvtArrow(final, kShift + alt);
-  } else if (count <= 2 && (count < 2 || first == 1)) {
-    event.name = Lettered(final, modifier);
-  }
-  return !event.name.empty();
+  if (introducer != '[' && introducer != 'O') return false;
+  event.key = introducer == '[' ? NameCsi(string, alt) : NameSs3(string, alt);
+  return event.key.Known();
 }
 
 void KeyReader::KeepPasted(std::string_view bytes) {
@@ -442,8 +341,9 @@ KeyReader::Result KeyReader::TakeCharacter(bool expired, TerminalEvent& event) {
     return Result::Empty;
   }
   Drop(static_cast<std::size_t>(length));
-  event.kind = TerminalEvent::Kind::Character;
-  event.code = c;
+  event.key = DecodeCharacter(c);
+  event.kind = event.key.Known() ? TerminalEvent::Kind::Key : TerminalEvent::Kind::Text;
+  event.text = c;
   return Result::Event;
 }
 
@@ -467,8 +367,8 @@ KeyReader::Result KeyReader::Take(bool expired, TerminalEvent& event) {
     }
     if (length == 1) {  // a lone Esc
       Drop(1);
-      event.kind = TerminalEvent::Kind::Character;
-      event.code = 27;
+      event.kind = TerminalEvent::Kind::Key;
+      event.key = KeyCode::Byte(27);
       return Result::Event;
     }
     const bool named = Name(string, event);

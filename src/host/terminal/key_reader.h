@@ -1,10 +1,12 @@
 // The terminal's bytes taken apart: characters, key strings, mouse reports
-// and bracketed pastes. A string that begins with Esc is measured by its
-// form (CSI, SS3, OSC, DCS and the other string controls, Esc and one
-// character), then named: by the terminal's description where it has the
-// string, else as xterm-compatible terminals and the Linux console send it
-// whatever TERM says. A string that names no key is dropped whole; a lone
-// Esc is the Esc key once nothing more comes in time.
+// and bracketed pastes, handed over as the keyboard codes they stand for. A
+// string that begins with Esc is measured by its form (CSI, SS3, OSC, DCS
+// and the other string controls, Esc and one character), then known: by the
+// terminal's description where it has the string (its capabilities turned
+// into codes once, when the reader is made), else as xterm-compatible
+// terminals and the Linux console send it whatever TERM says. A string that
+// names no key is dropped whole; a lone Esc is the Esc key once nothing more
+// comes in time.
 #pragma once
 
 #include <cstdint>
@@ -14,15 +16,16 @@
 #include <vector>
 
 #include "host/terminal/description.h"
+#include "host/terminal/key_decoder.h"
 #include "host/terminal/mouse_reports.h"
 
 namespace host {
 
 struct TerminalEvent {
-  enum class Kind { Character, Key, Mouse, Paste };
-  Kind kind = Kind::Character;
-  char32_t code = 0;     // Character
-  std::string name;      // Key: as the key decoder knows it ("KEY_UP", "kUP5", "KEY_F(3)")
+  enum class Kind { Key, Text, Mouse, Paste };
+  Kind kind = Kind::Key;
+  KeyCode key;           // Key: a character or key string the keyboard had
+  char32_t text = 0;     // Text: a character typed that the keyboard never had
   MouseReport mouse;     // Mouse
   std::u32string paste;  // Paste: its characters, controls included
 };
@@ -64,7 +67,12 @@ class KeyReader {
   std::string_view Held() const { return std::string_view(held_).substr(at_); }
   void Drop(std::size_t n);
 
-  std::unordered_map<std::string, std::string> keys_;  // the description's strings
+  // The description's strings, looked up without making a string.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, KeyCode, Hash, std::equal_to<>> keys_;
   std::size_t longestKey_ = 0;
   bool utf8_;
   bool mouse_;

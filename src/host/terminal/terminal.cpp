@@ -13,7 +13,6 @@
 
 #include "host/system/clock.h"
 #include "host/terminal/charset.h"
-#include "host/terminal/key_decoder.h"
 #include "host/terminal/modes.h"
 #include "host/terminal/signals.h"
 #include "platform/unicode.h"
@@ -245,14 +244,22 @@ int Terminal::KeyWaitMs() const {
 }
 
 void Terminal::Deliver(const TerminalEvent& event, platform::Input& input) {
-  std::string bytes;
   switch (event.kind) {
-    case TerminalEvent::Kind::Character:
-      bytes = DecodeKey({static_cast<std::uint32_t>(event.code), false, {}});
-      break;
-    case TerminalEvent::Kind::Key:
-      bytes = DecodeKey({0, true, event.name});
-      break;
+    case TerminalEvent::Kind::Key: {
+      // Both bytes of an extended key, or neither.
+      const std::size_t length = event.key.Length();
+      if (input.keys.size() + length > kMaxQueuedKeys) return;
+      const std::array<std::uint8_t, 2> bytes = event.key.Bytes();
+      input.keys.insert(input.keys.end(), bytes.begin(), bytes.begin() + length);
+      return;
+    }
+    case TerminalEvent::Kind::Text:
+      // A character the keyboard never had goes to an open edit line as
+      // text, as a paste of one character does.
+      if (platform::unicode::Width(event.text) < 0) return;
+      input.paste.push_back(event.text);
+      input.pasted = true;
+      return;
     case TerminalEvent::Kind::Mouse:
       tracker_.Report(event.mouse, view_, input.pointer);
       return;
@@ -261,17 +268,6 @@ void Terminal::Deliver(const TerminalEvent& event, platform::Input& input) {
       input.pasted = true;
       return;
   }
-  // A character the keyboard never had goes to an open edit line as text,
-  // as a paste of one character does.
-  if (bytes.empty() && event.kind == TerminalEvent::Kind::Character &&
-      platform::unicode::Width(event.code) >= 0) {
-    input.paste.push_back(event.code);
-    input.pasted = true;
-    return;
-  }
-  // Both bytes of an extended key, or neither.
-  if (input.keys.size() + bytes.size() > kMaxQueuedKeys) return;
-  for (char b : bytes) input.keys.push_back(static_cast<std::uint8_t>(b));
 }
 
 // A held string waits from its last byte on; once that wait is over it is
