@@ -197,13 +197,15 @@ void OpenEntry() {
     OpenChapter(BookFiles[SelectedEntry - 1]);
     return;
   }
-  const std::string name = BookConfig.fileNames[SelectedEntry].str();
-  if (name == "bbok.cfg") {
+  const std::string cut = BookConfig.fileNames[SelectedEntry].str();
+  if (cut == "bbok.cfg") {
     OpenConfigFile();
     platform::CloseFile(ChapterFile);
     platform::IoResult();
     return;
   }
+  // A name longer than 12 characters opens whole where its cut names nothing.
+  const std::string name = ChosenFileName(cut, WholeFileNames[SelectedEntry]);
   const EntryKind kind = KindOf(name);
   if (kind == EntryKind::Text) {
     OpenChapter(name);
