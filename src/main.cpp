@@ -46,8 +46,9 @@ int main(int argc, char** argv) {
     case shell::StartAction::Read:
       break;
   }
-  std::string error;
-  if (!shell::EnterBook(request, error)) return Refuse(error, shell::kNoBookStatus);
+  std::string error, notice;
+  if (!shell::EnterBook(request, error, notice)) return Refuse(error, shell::kNoBookStatus);
+  if (!notice.empty()) std::fprintf(stderr, "folio: %s\n", notice.c_str());
   std::unique_ptr<platform::Host> host = host::CreateTerminalHost(error);
   if (!host) return Refuse(error, 1);
   platform::SetHost(host.release());  // lives until the process ends

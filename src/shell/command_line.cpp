@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "shell/book_directory.h"
 #include "shell/file_book.h"
 #include "shell/state.h"
 
@@ -22,8 +23,9 @@ constexpr std::string_view kUsage =
     "Usage: folio [DIRECTORY | DIRECTORY/bbok.cfg]\n"
     "       folio FILE...\n"
     "Reads a book on a full-screen terminal: a directory of text files with a\n"
-    "bbok.cfg that names them (the current directory when none is given), or\n"
-    "up to 45 text files given as the chapters of a book.\n"
+    "bbok.cfg that names them (the current directory when none is given; a\n"
+    "directory named without one is read as a book of its first 45 text files),\n"
+    "or up to 45 text files given as the chapters of a book.\n"
     "\n"
     "  -h, --help     show this help and end\n"
     "  -V, --version  show folio's version and end\n"
@@ -87,6 +89,12 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Whether anything stands under the name, a link to nothing included.
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 // One path: a book's directory, its bbok.cfg (which EnterBook checks), or a
 // text file.
 StartRequest OnePath(const std::string& path) {
@@ -119,6 +127,22 @@ StartRequest FilesAsBook(const std::vector<std::string>& paths) {
   return r;
 }
 
+// The text files of the book's directory become BookFiles; false when it
+// holds none.
+bool ReadDirectoryAsBook(const std::string& shown, std::string& notice) {
+  const TextFileList list =
+      FindTextFiles(static_cast<std::size_t>(kMostChapters), ListFor::Reading);
+  if (list.files.empty()) return false;
+  BookFiles.clear();
+  for (const FoundTextFile& f : list.files) BookFiles.push_back(f.name);
+  BookFilesDirectory = CurrentDirectoryName();
+  if (list.more) {
+    notice = shown + ": more than " + std::to_string(kMostChapters) +
+             " text files; the book holds the first " + std::to_string(kMostChapters) + " by name";
+  }
+  return true;
+}
+
 }  // namespace
 
 StartRequest ReadCommandLine(const std::vector<std::string>& args) {
@@ -146,18 +170,22 @@ std::string_view UsageText() {
   return kUsage;
 }
 
-bool EnterBook(const StartRequest& request, std::string& message) {
+bool EnterBook(const StartRequest& request, std::string& message, std::string& notice) {
   BookFiles = request.files;
+  BookFilesDirectory.clear();
   if (request.directory.empty()) return true;
   if (::chdir(request.directory.c_str()) != 0) {
     message = Shown(request.directory) + ": " + std::strerror(errno);
     return false;
   }
   // Found as folio finds it, whatever the case of its letters.
-  const std::string problem = ReadProblem(platform::ResolveDosName("bbok.cfg"));
+  const std::string config = platform::ResolveDosName("bbok.cfg");
+  const std::string problem = ReadProblem(config);
   if (problem.empty()) return true;
   std::string shown = Shown(request.directory);
   if (shown.back() != '/') shown.push_back('/');
+  // Only a directory with no bbok.cfg at all is read as a book of its files.
+  if (!Exists(config) && ReadDirectoryAsBook(shown, notice)) return true;
   message = "cannot read " + shown + "bbok.cfg: " + problem;
   return false;
 }

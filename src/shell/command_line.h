@@ -33,7 +33,9 @@ std::string_view UsageText();
 
 // Goes to the book the request names: into its directory (as if folio had
 // been started there, where its bbok.cfg must be readable), or the files
-// become BookFiles. False, with what failed in `message`, when it cannot.
-bool EnterBook(const StartRequest& request, std::string& message);
+// become BookFiles. A directory without a bbok.cfg is read as a book of its
+// text files, the first kMostChapters by name; `notice` then says when there
+// were more. False, with what failed in `message`, when it cannot.
+bool EnterBook(const StartRequest& request, std::string& message, std::string& notice);
 
 }  // namespace shell

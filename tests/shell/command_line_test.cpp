@@ -37,7 +37,7 @@ void PrintTo(const LineCase& c, std::ostream* os) {
 
 // A working directory holding a book, its bbok.cfg in capitals elsewhere,
 // text files, a FIFO and a file named like an option.
-class CommandLineTest : public ::testing::TestWithParam<LineCase> {
+class CommandLineFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(dir_.path() / "book");
@@ -49,6 +49,8 @@ class CommandLineTest : public ::testing::TestWithParam<LineCase> {
   }
   support::TempDir dir_;
 };
+
+class CommandLineTest : public CommandLineFiles, public ::testing::WithParamInterface<LineCase> {};
 
 Args Many(int count) {
   return Args(static_cast<std::size_t>(count), "one.txt");
@@ -159,8 +161,8 @@ TEST_F(EnterBookTest, GoesIntoTheBooksDirectory) {
   dir_.Write("my book/BBOK.CFG", "");
   shell::StartRequest r;
   r.directory = "my book";
-  std::string message;
-  ASSERT_TRUE(shell::EnterBook(r, message)) << message;
+  std::string message, notice;
+  ASSERT_TRUE(shell::EnterBook(r, message, notice)) << message;
   EXPECT_EQ(std::filesystem::current_path(), dir_.path() / "my book");
   EXPECT_TRUE(shell::BookFiles.empty());
 }
@@ -168,26 +170,70 @@ TEST_F(EnterBookTest, GoesIntoTheBooksDirectory) {
 TEST_F(EnterBookTest, NamesWhatFailsInADirectoryThatIsNoBook) {
   std::filesystem::create_directories(dir_.path() / "empty");
   std::filesystem::create_directories(dir_.path() / "odd/bbok.cfg");
+  std::filesystem::create_directories(dir_.path() / "binary");
+  std::filesystem::create_directories(dir_.path() / "broken");
+  dir_.Write("binary/image.png", std::string("\x89PNG\0", 5));
+  dir_.Write("odd/chapter.txt", "text\r\n");
+  dir_.Write("broken/chapter.txt", "text\r\n");
+  std::filesystem::create_symlink("gone.cfg", dir_.path() / "broken/bbok.cfg");
+  // A bbok.cfg that is there but cannot be read is a broken book, not a
+  // directory of files.
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"empty", "cannot read empty/bbok.cfg: No such file or directory"},
       {"empty/", "cannot read empty/bbok.cfg: No such file or directory"},
+      {"binary", "cannot read binary/bbok.cfg: No such file or directory"},
       {"odd", "cannot read odd/bbok.cfg: not a regular file"},
+      {"broken", "cannot read broken/bbok.cfg: No such file or directory"},
   };
   for (const auto& [directory, want] : cases) {
     std::filesystem::current_path(dir_.path());
     shell::StartRequest r;
     r.directory = directory;
-    std::string message;
-    EXPECT_FALSE(shell::EnterBook(r, message)) << directory;
+    std::string message, notice;
+    EXPECT_FALSE(shell::EnterBook(r, message, notice)) << directory;
     EXPECT_EQ(message, want);
   }
+}
+
+// A directory without bbok.cfg: its text files by name, passing over the
+// hidden, the backups, the directories and everything that is no text.
+TEST_F(EnterBookTest, ADirectoryWithoutBbokCfgIsABookOfItsTextFiles) {
+  std::filesystem::create_directories(dir_.path() / "texts/sub");
+  for (const char* name : {"b.txt", "A.TXT", "c", ".hidden", "b.txt~", "sub/inside.txt"})
+    dir_.Write(std::string("texts/") + name, "text\r\n");
+  dir_.Write("texts/data.bin", std::string("\x7f"
+                                           "ELF\0\0",
+                                           6));
+  ::mkfifo((dir_.path() / "texts/fifo").c_str(), 0600);
+  std::filesystem::create_symlink("loop", dir_.path() / "texts/loop");
+  shell::StartRequest r;
+  r.directory = "texts";
+  std::string message, notice;
+  ASSERT_TRUE(shell::EnterBook(r, message, notice)) << message;
+  EXPECT_EQ(shell::BookFiles, (Args{"A.TXT", "b.txt", "c"}));
+  EXPECT_EQ(shell::BookFilesDirectory, "texts");
+  EXPECT_EQ(notice, "");
+  EXPECT_EQ(std::filesystem::current_path(), dir_.path() / "texts");
+}
+
+TEST_F(EnterBookTest, ADirectoryOfMoreThanFortyFiveTextFilesGivesTheFirstByNameAndSaysSo) {
+  std::filesystem::create_directories(dir_.path() / "many");
+  for (int i = 10; i < 60; ++i) dir_.Write("many/" + std::to_string(i) + ".txt", "text\n");
+  shell::StartRequest r;
+  r.directory = "many/";
+  std::string message, notice;
+  ASSERT_TRUE(shell::EnterBook(r, message, notice)) << message;
+  ASSERT_EQ(shell::BookFiles.size(), 45u);
+  EXPECT_EQ(shell::BookFiles.front(), "10.txt");
+  EXPECT_EQ(shell::BookFiles.back(), "54.txt");
+  EXPECT_EQ(notice, "many/: more than 45 text files; the book holds the first 45 by name");
 }
 
 TEST_F(EnterBookTest, FilesBecomeTheBooksChaptersWhereFolioIs) {
   shell::StartRequest r;
   r.files = {"b.txt", "a.txt"};
-  std::string message;
-  ASSERT_TRUE(shell::EnterBook(r, message));
+  std::string message, notice;
+  ASSERT_TRUE(shell::EnterBook(r, message, notice));
   EXPECT_EQ(shell::BookFiles, (Args{"b.txt", "a.txt"}));
   EXPECT_EQ(std::filesystem::current_path(), dir_.path());
 }
@@ -219,6 +265,33 @@ TEST_F(FileBookTest, TitlesSayWhatItIsAndEachFileIsAnEntryInOrder) {
   EXPECT_EQ(shell::BookConfig.entries[4].str(), "QUIT");
   EXPECT_FALSE(shell::BookConfig.centerEntries);
   EXPECT_EQ(kit::SoundOn, 1);
+}
+
+// `folio DIR` of a directory without bbok.cfg, from the command line to
+// the first chapter shown.
+TEST_F(FileBookTest, ADirectoryOfTextFilesOpensAsABookOfThem) {
+  std::filesystem::create_directories(dir.path() / "Notes");
+  dir.Write("Notes/b.txt", "The second file.\n");
+  dir.Write("Notes/a.txt", "The first file.\n");
+  dir.Write("Notes/tool.exe", "a chapter too\n");
+  const shell::StartRequest r = shell::ReadCommandLine({"Notes"});
+  std::string message, notice;
+  ASSERT_TRUE(shell::EnterBook(r, message, notice)) << message;
+  Down();
+  Down();
+  Key(13);
+  ASSERT_FALSE(support::RunProgramEntry().has_value());
+  EXPECT_EQ(support::RowText(1).substr(0, 13), "a chapter too");
+  EXPECT_TRUE(host.runs.empty()) << "every file is a chapter";
+  EXPECT_EQ(shell::BookConfig.titles[1].str(),
+            std::string(18, ' ') + "Notes" + std::string(18, ' '));
+  EXPECT_EQ(shell::BookConfig.titles[2].str(),
+            std::string(10, ' ') + "a book of 3 chapters" + std::string(11, ' '));
+  EXPECT_EQ(shell::BookConfig.titles[3].str(), "made from the text files of its directory");
+  ASSERT_EQ(shell::BookConfig.entryCount, 4);
+  EXPECT_EQ(shell::BookConfig.entries[1].str(), "a.txt");
+  EXPECT_EQ(shell::BookConfig.entries[2].str(), "b.txt");
+  EXPECT_EQ(shell::BookConfig.entries[3].str(), "tool.exe");
 }
 
 TEST_F(FileBookTest, OneFileMakesABookOfOneChapter) {
