@@ -1,6 +1,6 @@
 // Reading the command line before anything is shown: options, a book's
-// directory or its bbok.cfg, or text files read as a book; and going to the
-// book it names.
+// directory or its bbok.cfg, or text files read as a book, or a book to
+// check; and going to the book it names.
 #include "shell/command_line.h"
 
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 
 #include "platform/dos.h"
 #include "shell/book_directory.h"
+#include "shell/escaped_name.h"
 #include "shell/file_book.h"
 #include "shell/state.h"
 
@@ -22,11 +23,14 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: folio [DIRECTORY | DIRECTORY/bbok.cfg]\n"
     "       folio FILE...\n"
+    "       folio --check [DIRECTORY | DIRECTORY/bbok.cfg]\n"
     "Reads a book on a full-screen terminal: a directory of text files with a\n"
     "bbok.cfg that names them (the current directory when none is given; a\n"
     "directory named without one is read as a book of its first 45 text files),\n"
     "or up to 45 text files given as the chapters of a book.\n"
     "\n"
+    "  --check        say, a line each, what in the book's bbok.cfg will not\n"
+    "                 work (status 0 when nothing, 1 otherwise), and end\n"
     "  -h, --help     show this help and end\n"
     "  -V, --version  show folio's version and end\n"
     "\n"
@@ -95,6 +99,40 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+// A directory as messages name what is in it: "" for the current one,
+// else the directory as given with one '/' after it.
+std::string ShownDirectoryOf(std::string_view directory) {
+  while (directory.size() > 1 && directory.back() == '/') directory.remove_suffix(1);
+  if (directory.empty()) return "";
+  std::string shown = EscapedName(directory);
+  if (shown.back() != '/') shown.push_back('/');
+  return shown;
+}
+
+StartRequest ToolRequest(StartAction action, std::string directory, std::string shown) {
+  StartRequest r = Only(action);
+  r.directory = std::move(directory);
+  r.shownDirectory = std::move(shown);
+  return r;
+}
+
+// --check: the current directory, a book's directory or its bbok.cfg (which
+// need not be readable: the check says what is wrong with it).
+StartRequest CheckRequest(const std::vector<std::string>& paths) {
+  if (paths.size() > 1)
+    return Refusal("--check takes one book: a directory or its bbok.cfg", kUsageStatus);
+  if (paths.empty()) return ToolRequest(StartAction::Check, "", "");
+  const std::string& path = paths[0];
+  if (IsDirectory(path)) return ToolRequest(StartAction::Check, path, ShownDirectoryOf(path));
+  if (!Exists(path)) return Refusal(Shown(path) + ": " + std::strerror(ENOENT), kUsageStatus);
+  if (!IsConfigName(path))
+    return Refusal(Shown(path) + ": --check takes a book's directory or its bbok.cfg",
+                   kUsageStatus);
+  const std::size_t slash = path.rfind('/');
+  const std::string shown = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  return ToolRequest(StartAction::Check, DirectoryOf(path), EscapedName(shown));
+}
+
 // One path: a book's directory, its bbok.cfg (which EnterBook checks), or a
 // text file.
 StartRequest OnePath(const std::string& path) {
@@ -147,6 +185,7 @@ bool ReadDirectoryAsBook(const std::string& shown, std::string& notice) {
 
 StartRequest ReadCommandLine(const std::vector<std::string>& args) {
   std::vector<std::string> paths;
+  StartAction tool = StartAction::Read;  // or Check
   bool optionsEnd = false;
   for (const std::string& arg : args) {
     if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
@@ -157,11 +196,14 @@ StartRequest ReadCommandLine(const std::vector<std::string>& args) {
       return Only(StartAction::Help);
     } else if (arg == "-V" || arg == "--version") {
       return Only(StartAction::Version);
+    } else if (arg == "--check") {
+      tool = StartAction::Check;
     } else {
       return Refusal("unknown option '" + Shown(arg) + "' (folio --help lists the options)",
                      kUsageStatus);
     }
   }
+  if (tool == StartAction::Check) return CheckRequest(paths);
   if (paths.empty()) return StartRequest{};
   return paths.size() == 1 ? OnePath(paths[0]) : FilesAsBook(paths);
 }

@@ -148,6 +148,74 @@ INSTANTIATE_TEST_SUITE_P(
                  "bad?[2Jname: No such file or directory"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// ---------------------------------------------------------------- --check
+
+struct ToolCase {
+  const char* label;
+  Args args;
+  StartAction action;
+  std::string directory;
+  std::string shownDirectory;
+  std::string message;  // for a refusal (status 2)
+};
+void PrintTo(const ToolCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class ToolLineTest : public CommandLineFiles, public ::testing::WithParamInterface<ToolCase> {};
+
+TEST_P(ToolLineTest, NamesTheBookOrRefusesWithTwo) {
+  const ToolCase& c = GetParam();
+  const shell::StartRequest r = shell::ReadCommandLine(c.args);
+  EXPECT_EQ(r.action, c.action);
+  EXPECT_EQ(r.directory, c.directory);
+  EXPECT_EQ(r.shownDirectory, c.shownDirectory);
+  EXPECT_EQ(r.message, c.message);
+  EXPECT_EQ(r.status, c.action == StartAction::Refuse ? 2 : 0);
+  EXPECT_TRUE(r.files.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ToolLineTest,
+    ::testing::Values(
+        ToolCase{"CheckHere", {"--check"}, StartAction::Check, "", "", ""},
+        ToolCase{
+            "CheckADirectory", {"--check", "book//"}, StartAction::Check, "book//", "book/", ""},
+        ToolCase{"CheckItsConfiguration",
+                 {"--check", "sub/BBOK.CFG"},
+                 StartAction::Check,
+                 "sub",
+                 "sub/",
+                 ""},
+        ToolCase{
+            "CheckTheConfigurationHere", {"bbok.cfg", "--check"}, StartAction::Check, ".", "", ""},
+        ToolCase{"CheckAFifoNamedAsTheConfiguration",
+                 {"--check", "fifo"},
+                 StartAction::Refuse,
+                 "",
+                 "",
+                 "fifo: --check takes a book's directory or its bbok.cfg"},
+        ToolCase{"CheckAChapter",
+                 {"--check", "one.txt"},
+                 StartAction::Refuse,
+                 "",
+                 "",
+                 "one.txt: --check takes a book's directory or its bbok.cfg"},
+        ToolCase{"CheckNothingThere",
+                 {"--check", "gone/bbok.cfg"},
+                 StartAction::Refuse,
+                 "",
+                 "",
+                 "gone/bbok.cfg: No such file or directory"},
+        ToolCase{"CheckTwoBooks",
+                 {"--check", "book", "sub"},
+                 StartAction::Refuse,
+                 "",
+                 "",
+                 "--check takes one book: a directory or its bbok.cfg"},
+        ToolCase{"HelpStillFirst", {"--check", "--help"}, StartAction::Help, "", "", ""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // ---------------------------------------------------------------- going to the book
 
 class EnterBookTest : public ::testing::Test {
