@@ -32,7 +32,7 @@ int Refuse(const std::string& message, int status) {
   return status;
 }
 
-// --check: what it says, then its status; a failed
+// --check and --make-book: what they say, then their status; a failed
 // write of what was to be said makes the status 1.
 int RunTool(const shell::StartRequest& request) {
   const shell::ToolOutcome outcome = shell::RunBookTool(request);
@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     case shell::StartAction::Refuse:
       return Refuse(request.message, request.status);
     case shell::StartAction::Check:
+    case shell::StartAction::MakeBook:
       return RunTool(request);
     case shell::StartAction::Read:
       break;

@@ -1,4 +1,4 @@
-// Running --check in the book's directory.
+// Running --check and --make-book in the book's directory.
 #include "shell/book_tools.h"
 
 #include <unistd.h>
@@ -8,6 +8,7 @@
 
 #include "shell/book_check.h"
 #include "shell/escaped_name.h"
+#include "shell/make_book.h"
 
 namespace shell {
 
@@ -18,10 +19,14 @@ ToolOutcome RunBookTool(const StartRequest& request) {
     outcome.err = "folio: " + EscapedName(request.directory) + ": " + std::strerror(errno) + "\n";
     return outcome;
   }
-  const BookCheck check = CheckBook(request.shownDirectory);
-  for (const std::string& line : check.lines) outcome.out += line + "\n";
-  outcome.status = check.fine ? 0 : 1;
-  return outcome;
+  if (request.action == StartAction::Check) {
+    const BookCheck check = CheckBook(request.shownDirectory);
+    for (const std::string& line : check.lines) outcome.out += line + "\n";
+    outcome.status = check.fine ? 0 : 1;
+    return outcome;
+  }
+  const MadeBook made = MakeBook(request.shownDirectory);
+  return {made.status, made.out, made.err};
 }
 
 }  // namespace shell

@@ -1,5 +1,5 @@
-// --check: work on a book's directory that ends without taking the
-// terminal, its outcome printed by the program's entry.
+// --check and --make-book: work on a book's directory that ends without
+// taking the terminal, its outcome printed by the program's entry.
 #pragma once
 
 #include <string>
@@ -14,8 +14,9 @@ struct ToolOutcome {
   std::string err;  // for standard error
 };
 
-// Goes into the request's directory and checks its book. The status: 0
-// when nothing is wrong, else 1.
+// Goes into the request's directory and checks its book, or makes one. The
+// status: for --check 0 when nothing is wrong, else 1; for --make-book 0
+// when bbok.cfg was written, else 1.
 ToolOutcome RunBookTool(const StartRequest& request);
 
 }  // namespace shell

@@ -1,6 +1,6 @@
 // Reading the command line before anything is shown: options, a book's
 // directory or its bbok.cfg, or text files read as a book, or a book to
-// check; and going to the book it names.
+// check or make; and going to the book it names.
 #include "shell/command_line.h"
 
 #include <fcntl.h>
@@ -24,6 +24,7 @@ constexpr std::string_view kUsage =
     "Usage: folio [DIRECTORY | DIRECTORY/bbok.cfg]\n"
     "       folio FILE...\n"
     "       folio --check [DIRECTORY | DIRECTORY/bbok.cfg]\n"
+    "       folio --make-book DIRECTORY\n"
     "Reads a book on a full-screen terminal: a directory of text files with a\n"
     "bbok.cfg that names them (the current directory when none is given; a\n"
     "directory named without one is read as a book of its first 45 text files),\n"
@@ -31,6 +32,7 @@ constexpr std::string_view kUsage =
     "\n"
     "  --check        say, a line each, what in the book's bbok.cfg will not\n"
     "                 work (status 0 when nothing, 1 otherwise), and end\n"
+    "  --make-book    write DIRECTORY/bbok.cfg for the text files in it, and end\n"
     "  -h, --help     show this help and end\n"
     "  -V, --version  show folio's version and end\n"
     "\n"
@@ -133,6 +135,17 @@ StartRequest CheckRequest(const std::vector<std::string>& paths) {
   return ToolRequest(StartAction::Check, DirectoryOf(path), EscapedName(shown));
 }
 
+StartRequest MakeBookRequest(const std::vector<std::string>& paths) {
+  if (paths.size() != 1)
+    return Refusal("--make-book takes one directory, the book's", kUsageStatus);
+  const std::string& path = paths[0];
+  if (!IsDirectory(path)) {
+    const std::string why = Exists(path) ? "not a directory" : std::strerror(ENOENT);
+    return Refusal(Shown(path) + ": " + why, kUsageStatus);
+  }
+  return ToolRequest(StartAction::MakeBook, path, ShownDirectoryOf(path));
+}
+
 // One path: a book's directory, its bbok.cfg (which EnterBook checks), or a
 // text file.
 StartRequest OnePath(const std::string& path) {
@@ -185,7 +198,7 @@ bool ReadDirectoryAsBook(const std::string& shown, std::string& notice) {
 
 StartRequest ReadCommandLine(const std::vector<std::string>& args) {
   std::vector<std::string> paths;
-  StartAction tool = StartAction::Read;  // or Check
+  StartAction tool = StartAction::Read;  // or Check, MakeBook
   bool optionsEnd = false;
   for (const std::string& arg : args) {
     if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
@@ -196,14 +209,17 @@ StartRequest ReadCommandLine(const std::vector<std::string>& args) {
       return Only(StartAction::Help);
     } else if (arg == "-V" || arg == "--version") {
       return Only(StartAction::Version);
-    } else if (arg == "--check") {
-      tool = StartAction::Check;
+    } else if (arg == "--check" || arg == "--make-book") {
+      if (tool != StartAction::Read)
+        return Refusal("--check and --make-book go one at a time", kUsageStatus);
+      tool = arg == "--check" ? StartAction::Check : StartAction::MakeBook;
     } else {
       return Refusal("unknown option '" + Shown(arg) + "' (folio --help lists the options)",
                      kUsageStatus);
     }
   }
   if (tool == StartAction::Check) return CheckRequest(paths);
+  if (tool == StartAction::MakeBook) return MakeBookRequest(paths);
   if (paths.empty()) return StartRequest{};
   return paths.size() == 1 ? OnePath(paths[0]) : FilesAsBook(paths);
 }

@@ -9,9 +9,9 @@
 
 namespace shell {
 
-// Check is --check: it works on a book's directory and ends without taking
-// the terminal.
-enum class StartAction { Read, Help, Version, Check, Refuse };
+// Check and MakeBook are --check and --make-book: they work on a book's
+// directory and end without taking the terminal.
+enum class StartAction { Read, Help, Version, Check, MakeBook, Refuse };
 
 // Exit statuses of a start refused: a command line that cannot be followed,
 // and a book that cannot be opened.
@@ -21,7 +21,7 @@ constexpr int kNoBookStatus = 1;
 struct StartRequest {
   StartAction action = StartAction::Read;
   std::string directory;           // the book's directory; empty: the current one
-  std::string shownDirectory;      // for Check: the directory as messages
+  std::string shownDirectory;      // for Check, MakeBook: the directory as messages
                                    // name it, "" or ending in '/'
   std::vector<std::string> files;  // text files read as a book of their own
   std::string message;             // for Refuse: what failed

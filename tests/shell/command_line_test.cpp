@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "bad?[2Jname: No such file or directory"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// ---------------------------------------------------------------- --check
+// ---------------------------------------------------------------- --check, --make-book
 
 struct ToolCase {
   const char* label;
@@ -213,7 +213,39 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "",
                  "--check takes one book: a directory or its bbok.cfg"},
-        ToolCase{"HelpStillFirst", {"--check", "--help"}, StartAction::Help, "", "", ""}),
+        ToolCase{"MakeABook", {"--make-book", "book"}, StartAction::MakeBook, "book", "book/", ""},
+        ToolCase{"MakeTheRoot", {"--make-book", "/"}, StartAction::MakeBook, "/", "/", ""},
+        ToolCase{"MakeWithoutADirectory",
+                 {"--make-book"},
+                 StartAction::Refuse,
+                 "",
+                 "",
+                 "--make-book takes one directory, the book's"},
+        ToolCase{"MakeOfAFile",
+                 {"--make-book", "one.txt"},
+                 StartAction::Refuse,
+                 "",
+                 "",
+                 "one.txt: not a directory"},
+        ToolCase{"MakeOfNothing",
+                 {"--make-book", "gone"},
+                 StartAction::Refuse,
+                 "",
+                 "",
+                 "gone: No such file or directory"},
+        ToolCase{"BothAtOnce",
+                 {"--check", "--make-book", "book"},
+                 StartAction::Refuse,
+                 "",
+                 "",
+                 "--check and --make-book go one at a time"},
+        ToolCase{"HelpStillFirst", {"--check", "--help"}, StartAction::Help, "", "", ""},
+        ToolCase{"ControlCodesInTheDirectory",
+                 {"--make-book", "bad\x1b[2J"},
+                 StartAction::Refuse,
+                 "",
+                 "",
+                 "bad?[2J: No such file or directory"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------- going to the book
