@@ -125,5 +125,11 @@ text_case "--version" "$outside" out "folio $(sed -n 's/^project(folio VERSION \
 text_case "--bogus" "$outside" err "folio: unknown option '--bogus' (folio --help lists the options)" 2 -- --bogus
 text_case "a missing path" "$outside" err "folio: nosuch.txt: No such file or directory" 2 -- nosuch.txt
 text_case "a directory that is no book" "$book" err "folio: cannot read ../empty/bbok.cfg: No such file or directory" 1 -- ../empty
+text_case "--check of a book" "$outside" out "../book/bbok.cfg: the book is fine (2 entries)" 0 -- --check ../book
+text_case "--check of no book" "$outside" out "../empty/bbok.cfg: missing; folio --make-book ../empty/ writes one" 1 -- --check ../empty
+text_case "--check of two" "$outside" err "folio: --check takes one book: a directory or its bbok.cfg" 2 -- --check ../book ../empty
+text_case "--make-book of nothing" "$outside" err "folio: --make-book takes one directory, the book's" 2 -- --make-book
+text_case "--make-book of no text" "$outside" err "folio: ../empty: no text file to make a book of" 1 -- --make-book ../empty
+text_case "--make-book over a book" "$outside" err "folio: ../book/bbok.cfg: already there; --make-book leaves it as it is" 1 -- --make-book ../book
 
 echo "command line: all checks passed"
