@@ -12,6 +12,7 @@
 #include "host/terminal_host.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "shell/book_tools.h"
 #include "shell/command_line.h"
 #include "shell/main_menu.h"
 
@@ -31,6 +32,15 @@ int Refuse(const std::string& message, int status) {
   return status;
 }
 
+// --check and --make-book: what they say, then their status; a failed
+// write of what was to be said makes the status 1.
+int RunTool(const shell::StartRequest& request) {
+  const shell::ToolOutcome outcome = shell::RunBookTool(request);
+  std::fputs(outcome.err.c_str(), stderr);
+  if (PrintAndEnd(outcome.out) != 0) return 1;
+  return outcome.status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,11 +53,15 @@ int main(int argc, char** argv) {
       return PrintAndEnd("folio " FOLIO_VERSION "\n");
     case shell::StartAction::Refuse:
       return Refuse(request.message, request.status);
+    case shell::StartAction::Check:
+    case shell::StartAction::MakeBook:
+      return RunTool(request);
     case shell::StartAction::Read:
       break;
   }
-  std::string error;
-  if (!shell::EnterBook(request, error)) return Refuse(error, shell::kNoBookStatus);
+  std::string error, notice;
+  if (!shell::EnterBook(request, error, notice)) return Refuse(error, shell::kNoBookStatus);
+  if (!notice.empty()) std::fprintf(stderr, "folio: %s\n", notice.c_str());
   std::unique_ptr<platform::Host> host = host::CreateTerminalHost(error);
   if (!host) return Refuse(error, 1);
   platform::SetHost(host.release());  // lives until the process ends

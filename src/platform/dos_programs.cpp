@@ -129,16 +129,26 @@ bool IsDosProgram(const std::string& path) {
   return !IsLinuxExecutable(FirstBytes(path, 4));
 }
 
-int ExecInDosBox(std::string_view name) {
-  if (name.find('\0') != std::string_view::npos) return kIoFileNotFound;
+bool IsLinuxProgram(const std::string& path) {
+  return IsLinuxExecutable(FirstBytes(path, 4));
+}
+
+DosBoxReadiness DosBoxReadinessOf(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) return DosBoxReadiness::NotInBook;
   const std::string found = ResolveDosName(name);
   struct stat st;
-  if (::stat(found.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kIoFileNotFound;
-  const std::string dosName = DosSpelling(found);
-  const std::string dosbox = FindAlongPath("dosbox");
-  if (dosName.empty() || dosbox.empty() || !DisplayAvailable()) return kIoFileNotFound;
+  if (::stat(found.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return DosBoxReadiness::NotInBook;
+  if (DosSpelling(found).empty()) return DosBoxReadiness::NoDosName;
+  if (FindAlongPath("dosbox").empty()) return DosBoxReadiness::NoDosBox;
+  if (!DisplayAvailable()) return DosBoxReadiness::NoDisplay;
+  return DosBoxReadiness::Ready;
+}
+
+int ExecInDosBox(std::string_view name) {
+  if (DosBoxReadinessOf(name) != DosBoxReadiness::Ready) return kIoFileNotFound;
+  const std::string dosName = DosSpelling(ResolveDosName(name));
   std::string log;
-  const int rc = CurrentHost().RunProgram(DosBoxArguments(dosbox, dosName), &log);
+  const int rc = CurrentHost().RunProgram(DosBoxArguments(FindAlongPath("dosbox"), dosName), &log);
   // DOSBox ends with status 0 even when it could not open its window; it
   // says so in its log.
   if (rc != 0 || log.find("Exit to error:") != std::string::npos) return kIoFileNotFound;

@@ -1,6 +1,6 @@
 // Reading the command line before anything is shown: options, a book's
-// directory or its bbok.cfg, or text files read as a book; and going to the
-// book it names.
+// directory or its bbok.cfg, or text files read as a book, or a book to
+// check or make; and going to the book it names.
 #include "shell/command_line.h"
 
 #include <fcntl.h>
@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "shell/book_directory.h"
+#include "shell/escaped_name.h"
 #include "shell/file_book.h"
 #include "shell/state.h"
 
@@ -21,10 +23,16 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: folio [DIRECTORY | DIRECTORY/bbok.cfg]\n"
     "       folio FILE...\n"
+    "       folio --check [DIRECTORY | DIRECTORY/bbok.cfg]\n"
+    "       folio --make-book DIRECTORY\n"
     "Reads a book on a full-screen terminal: a directory of text files with a\n"
-    "bbok.cfg that names them (the current directory when none is given), or\n"
-    "up to 45 text files given as the chapters of a book.\n"
+    "bbok.cfg that names them (the current directory when none is given; a\n"
+    "directory named without one is read as a book of its first 45 text files),\n"
+    "or up to 45 text files given as the chapters of a book.\n"
     "\n"
+    "  --check        say, a line each, what in the book's bbok.cfg will not\n"
+    "                 work (status 0 when nothing, 1 otherwise), and end\n"
+    "  --make-book    write DIRECTORY/bbok.cfg for the text files in it, and end\n"
     "  -h, --help     show this help and end\n"
     "  -V, --version  show folio's version and end\n"
     "\n"
@@ -87,6 +95,57 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Whether anything stands under the name, a link to nothing included.
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A directory as messages name what is in it: "" for the current one,
+// else the directory as given with one '/' after it.
+std::string ShownDirectoryOf(std::string_view directory) {
+  while (directory.size() > 1 && directory.back() == '/') directory.remove_suffix(1);
+  if (directory.empty()) return "";
+  std::string shown = EscapedName(directory);
+  if (shown.back() != '/') shown.push_back('/');
+  return shown;
+}
+
+StartRequest ToolRequest(StartAction action, std::string directory, std::string shown) {
+  StartRequest r = Only(action);
+  r.directory = std::move(directory);
+  r.shownDirectory = std::move(shown);
+  return r;
+}
+
+// --check: the current directory, a book's directory or its bbok.cfg (which
+// need not be readable: the check says what is wrong with it).
+StartRequest CheckRequest(const std::vector<std::string>& paths) {
+  if (paths.size() > 1)
+    return Refusal("--check takes one book: a directory or its bbok.cfg", kUsageStatus);
+  if (paths.empty()) return ToolRequest(StartAction::Check, "", "");
+  const std::string& path = paths[0];
+  if (IsDirectory(path)) return ToolRequest(StartAction::Check, path, ShownDirectoryOf(path));
+  if (!Exists(path)) return Refusal(Shown(path) + ": " + std::strerror(ENOENT), kUsageStatus);
+  if (!IsConfigName(path))
+    return Refusal(Shown(path) + ": --check takes a book's directory or its bbok.cfg",
+                   kUsageStatus);
+  const std::size_t slash = path.rfind('/');
+  const std::string shown = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  return ToolRequest(StartAction::Check, DirectoryOf(path), EscapedName(shown));
+}
+
+StartRequest MakeBookRequest(const std::vector<std::string>& paths) {
+  if (paths.size() != 1)
+    return Refusal("--make-book takes one directory, the book's", kUsageStatus);
+  const std::string& path = paths[0];
+  if (!IsDirectory(path)) {
+    const std::string why = Exists(path) ? "not a directory" : std::strerror(ENOENT);
+    return Refusal(Shown(path) + ": " + why, kUsageStatus);
+  }
+  return ToolRequest(StartAction::MakeBook, path, ShownDirectoryOf(path));
+}
+
 // One path: a book's directory, its bbok.cfg (which EnterBook checks), or a
 // text file.
 StartRequest OnePath(const std::string& path) {
@@ -119,10 +178,27 @@ StartRequest FilesAsBook(const std::vector<std::string>& paths) {
   return r;
 }
 
+// The text files of the book's directory become BookFiles; false when it
+// holds none.
+bool ReadDirectoryAsBook(const std::string& shown, std::string& notice) {
+  const TextFileList list =
+      FindTextFiles(static_cast<std::size_t>(kMostChapters), ListFor::Reading);
+  if (list.files.empty()) return false;
+  BookFiles.clear();
+  for (const FoundTextFile& f : list.files) BookFiles.push_back(f.name);
+  BookFilesDirectory = CurrentDirectoryName();
+  if (list.more) {
+    notice = shown + ": more than " + std::to_string(kMostChapters) +
+             " text files; the book holds the first " + std::to_string(kMostChapters) + " by name";
+  }
+  return true;
+}
+
 }  // namespace
 
 StartRequest ReadCommandLine(const std::vector<std::string>& args) {
   std::vector<std::string> paths;
+  StartAction tool = StartAction::Read;  // or Check, MakeBook
   bool optionsEnd = false;
   for (const std::string& arg : args) {
     if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
@@ -133,11 +209,17 @@ StartRequest ReadCommandLine(const std::vector<std::string>& args) {
       return Only(StartAction::Help);
     } else if (arg == "-V" || arg == "--version") {
       return Only(StartAction::Version);
+    } else if (arg == "--check" || arg == "--make-book") {
+      if (tool != StartAction::Read)
+        return Refusal("--check and --make-book go one at a time", kUsageStatus);
+      tool = arg == "--check" ? StartAction::Check : StartAction::MakeBook;
     } else {
       return Refusal("unknown option '" + Shown(arg) + "' (folio --help lists the options)",
                      kUsageStatus);
     }
   }
+  if (tool == StartAction::Check) return CheckRequest(paths);
+  if (tool == StartAction::MakeBook) return MakeBookRequest(paths);
   if (paths.empty()) return StartRequest{};
   return paths.size() == 1 ? OnePath(paths[0]) : FilesAsBook(paths);
 }
@@ -146,18 +228,22 @@ std::string_view UsageText() {
   return kUsage;
 }
 
-bool EnterBook(const StartRequest& request, std::string& message) {
+bool EnterBook(const StartRequest& request, std::string& message, std::string& notice) {
   BookFiles = request.files;
+  BookFilesDirectory.clear();
   if (request.directory.empty()) return true;
   if (::chdir(request.directory.c_str()) != 0) {
     message = Shown(request.directory) + ": " + std::strerror(errno);
     return false;
   }
   // Found as folio finds it, whatever the case of its letters.
-  const std::string problem = ReadProblem(platform::ResolveDosName("bbok.cfg"));
+  const std::string config = platform::ResolveDosName("bbok.cfg");
+  const std::string problem = ReadProblem(config);
   if (problem.empty()) return true;
   std::string shown = Shown(request.directory);
   if (shown.back() != '/') shown.push_back('/');
+  // Only a directory with no bbok.cfg at all is read as a book of its files.
+  if (!Exists(config) && ReadDirectoryAsBook(shown, notice)) return true;
   message = "cannot read " + shown + "bbok.cfg: " + problem;
   return false;
 }

@@ -9,7 +9,9 @@
 
 namespace shell {
 
-enum class StartAction { Read, Help, Version, Refuse };
+// Check and MakeBook are --check and --make-book: they work on a book's
+// directory and end without taking the terminal.
+enum class StartAction { Read, Help, Version, Check, MakeBook, Refuse };
 
 // Exit statuses of a start refused: a command line that cannot be followed,
 // and a book that cannot be opened.
@@ -19,6 +21,8 @@ constexpr int kNoBookStatus = 1;
 struct StartRequest {
   StartAction action = StartAction::Read;
   std::string directory;           // the book's directory; empty: the current one
+  std::string shownDirectory;      // for Check, MakeBook: the directory as messages
+                                   // name it, "" or ending in '/'
   std::vector<std::string> files;  // text files read as a book of their own
   std::string message;             // for Refuse: what failed
   int status = 0;                  // for Refuse: the exit status
@@ -33,7 +37,9 @@ std::string_view UsageText();
 
 // Goes to the book the request names: into its directory (as if folio had
 // been started there, where its bbok.cfg must be readable), or the files
-// become BookFiles. False, with what failed in `message`, when it cannot.
-bool EnterBook(const StartRequest& request, std::string& message);
+// become BookFiles. A directory without a bbok.cfg is read as a book of its
+// text files, the first kMostChapters by name; `notice` then says when there
+// were more. False, with what failed in `message`, when it cannot.
+bool EnterBook(const StartRequest& request, std::string& message, std::string& notice);
 
 }  // namespace shell

@@ -3,6 +3,8 @@
 // options, 45 entry slots, then one file name for each entry found.
 #include "shell/config.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
@@ -19,7 +21,8 @@ namespace shell {
 namespace {
 
 constexpr int kEntrySlots = 45;
-constexpr std::size_t kFileNameLength = 12;
+// A whole file name is read up to the longest path the system takes.
+constexpr std::size_t kWholeNameBytes = 4096;
 constexpr std::size_t kNarrowestTitle = 4;
 
 // Pads a title with blanks, one behind and then one in front in turn, so the
@@ -59,16 +62,37 @@ void ReadEntries() {
 }
 
 // File names are kept as the bytes written, so a name is opened as it stands
-// on the disk whatever its character set.
+// on the disk whatever its character set; a longer line's whole name is
+// kept beside its cut.
 void ReadFileNames() {
-  std::string name;
+  std::string line;
   for (int k = 1; k < BookConfig.entryCount; ++k) {
-    platform::ReadLineBytes(ChapterFile, kFileNameLength, name);
-    BookConfig.fileNames[k] = name;
+    platform::ReadLineBytes(ChapterFile, kWholeNameBytes, line);
+    BookConfig.fileNames[k] = line;
+    WholeFileNames[k] = WholeFileName(line);
   }
 }
 
 }  // namespace
+
+std::string WholeFileName(std::string_view line) {
+  if (line.size() <= kFileNameLength) return "";
+  const std::size_t end = line.find_last_not_of(" \t");
+  const std::string_view whole = line.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  if (whole == line.substr(0, kFileNameLength)) return "";
+  return std::string(whole);
+}
+
+bool NamesAFile(std::string_view name) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return false;
+  struct stat st;
+  return ::lstat(platform::ResolveDosName(name).c_str(), &st) == 0;
+}
+
+std::string ChosenFileName(std::string_view cut, std::string_view whole) {
+  if (whole.empty() || NamesAFile(cut) || !NamesAFile(whole)) return std::string(cut);
+  return std::string(whole);
+}
 
 void PadTitles() {
   std::size_t width = kNarrowestTitle;

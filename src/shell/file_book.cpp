@@ -1,5 +1,6 @@
-// A book made on the spot from text files named on the command line: no
-// bbok.cfg, titles that say what the book is, one entry for each file.
+// A book made on the spot from text files named on the command line, or
+// from those of a directory without a bbok.cfg: titles that say what the
+// book is, one entry for each file.
 #include "shell/file_book.h"
 
 #include <cstdint>
@@ -32,10 +33,13 @@ std::string ShownFileName(std::string_view name) {
 
 void MakeFileBook() {
   const int count = static_cast<int>(BookFiles.size());
-  BookConfig.titles[1] = ShownFileName(BaseName(BookFiles.front()));
+  const bool ofDirectory = !BookFilesDirectory.empty();
+  BookConfig.titles[1] =
+      ShownFileName(ofDirectory ? BookFilesDirectory : BaseName(BookFiles.front()));
   BookConfig.titles[2] =
       "a book of " + std::to_string(count) + (count == 1 ? " chapter" : " chapters");
-  BookConfig.titles[3] = "made from the files named on the command line";
+  BookConfig.titles[3] = ofDirectory ? "made from the text files of its directory"
+                                     : "made from the files named on the command line";
   PadTitles();
   BookConfig.centerEntries = false;
   kit::SoundOn = 1;

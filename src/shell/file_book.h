@@ -1,4 +1,5 @@
-// A book made on the spot from text files named on the command line.
+// A book made on the spot from text files named on the command line, or
+// found in a directory without a bbok.cfg.
 #pragma once
 
 #include <string>
@@ -10,8 +11,9 @@ namespace shell {
 constexpr int kMostChapters = 45;
 
 // Fills the book record from BookFiles (1 to kMostChapters names): the first
-// file's name and the number of chapters as titles, one entry per file in
-// the order given, each opened as a chapter, then "QUIT".
+// file's name (or BookFilesDirectory) and the number of chapters as titles,
+// one entry per file in the order given, each opened as a chapter, then
+// "QUIT".
 void MakeFileBook();
 
 // A file name as the screen shows it: UTF-8 taken as such, other bytes as

@@ -29,8 +29,6 @@ namespace {
 constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kEsc = 27;
 
-enum class EntryKind { Text, Program, Batch };
-
 // The column of a box of width w centred on the main screen. Width 76 starts
 // at column 1, its shadow's column past the right edge: column 0 would hand
 // the box to the kit's centring, which moves it down over the rows below.
@@ -46,24 +44,11 @@ void ShowTitleBox() {
   kit::ShowListBox(CentredColumn(kit::TextList.width), 2);
 }
 
-// One, two or three columns by the number of entries, "QUIT" counted.
-int MenuColumns() {
-  const int n = BookConfig.entryCount;
-  return n <= 14 ? 1 : (n <= 26 ? 2 : 3);
-}
-
-// The widest entry whose menu frame lies on the 80 columns: each column of
-// entries takes its width and a blank on either side, the frame and the
-// dividers one cell each. That is 76 in one column, 36 in two, 23 in three.
-std::size_t WidestEntry(int columns) {
-  return static_cast<std::size_t>((platform::kScreenColumns - 1 - 3 * columns) / columns);
-}
-
 // Entries too wide for their columns are cut, before any centring, so that
 // every column shows under the title box and nothing falls off the screen.
 void FillEntryList() {
   kit::TextList.centerLines = BookConfig.centerEntries ? 1 : 0;
-  const std::size_t widest = WidestEntry(MenuColumns());
+  const std::size_t widest = WidestEntry(MenuColumns(BookConfig.entryCount));
   for (int i = 1; i <= kit::TextList.lines.size(); ++i) {
     if (i <= BookConfig.entryCount) {
       kit::TextList.lines[i] = BookConfig.entries[i].view().substr(0, widest);
@@ -76,7 +61,7 @@ void FillEntryList() {
 void ShowEntryMenu() {
   kit::MeasureList();
   const int w = kit::TextList.width;
-  switch (MenuColumns()) {
+  switch (MenuColumns(BookConfig.entryCount)) {
     case 1:
       kit::MenuOneColumn(CentredColumn(w), 9);
       break;
@@ -88,15 +73,6 @@ void ShowEntryMenu() {
                             BookConfig.entryCount <= 39 ? 9 : 8);
       break;
   }
-}
-
-EntryKind KindOf(std::string_view name) {
-  if (name.size() <= 4) return EntryKind::Text;
-  std::string ending;
-  for (char c : name.substr(name.size() - 4)) ending.push_back(static_cast<char>(kit::UpCase(c)));
-  if (ending == ".BAT") return EntryKind::Batch;
-  if (ending == ".EXE" || ending == ".COM") return EntryKind::Program;
-  return EntryKind::Text;
 }
 
 // Opens the chapter and hands it to the viewer with the line store in place.
@@ -155,6 +131,27 @@ void RunProgram(std::string_view name, EntryKind kind) {
 
 }  // namespace
 
+// One, two or three columns by the number of entries.
+int MenuColumns(int entryCount) {
+  return entryCount <= 14 ? 1 : (entryCount <= 26 ? 2 : 3);
+}
+
+// The widest entry whose menu frame lies on the 80 columns: each column of
+// entries takes its width and a blank on either side, the frame and the
+// dividers one cell each. That is 76 in one column, 36 in two, 23 in three.
+std::size_t WidestEntry(int columns) {
+  return static_cast<std::size_t>((platform::kScreenColumns - 1 - 3 * columns) / columns);
+}
+
+EntryKind KindOf(std::string_view name) {
+  if (name.size() <= 4) return EntryKind::Text;
+  std::string ending;
+  for (char c : name.substr(name.size() - 4)) ending.push_back(static_cast<char>(kit::UpCase(c)));
+  if (ending == ".BAT") return EntryKind::Batch;
+  if (ending == ".EXE" || ending == ".COM") return EntryKind::Program;
+  return EntryKind::Text;
+}
+
 void ProgramEntry() {
   kit::KitStartup();
   kit::TextList.selection = 1;
@@ -200,13 +197,15 @@ void OpenEntry() {
     OpenChapter(BookFiles[SelectedEntry - 1]);
     return;
   }
-  const std::string name = BookConfig.fileNames[SelectedEntry].str();
-  if (name == "bbok.cfg") {
+  const std::string cut = BookConfig.fileNames[SelectedEntry].str();
+  if (cut == "bbok.cfg") {
     OpenConfigFile();
     platform::CloseFile(ChapterFile);
     platform::IoResult();
     return;
   }
+  // A name longer than 12 characters opens whole where its cut names nothing.
+  const std::string name = ChosenFileName(cut, WholeFileNames[SelectedEntry]);
   const EntryKind kind = KindOf(name);
   if (kind == EntryKind::Text) {
     OpenChapter(name);

@@ -18,6 +18,8 @@ std::uint16_t AutoScrollDelay = 0;
 std::int16_t searchShowFrom = 0;
 std::int16_t searchShowAfter = 0;
 std::vector<std::string> BookFiles;
+std::string BookFilesDirectory;
+platform::OneBased<std::string, 45> WholeFileNames;
 FixedString<80> StatusNotice;
 
 void ResetShellState() {
@@ -35,6 +37,8 @@ void ResetShellState() {
   searchShowFrom = 0;
   searchShowAfter = 0;
   BookFiles.clear();
+  BookFilesDirectory.clear();
+  WholeFileNames = {};
   StatusNotice.clear();
   ClearSlotTexts(1, kWindowSlots);
 }

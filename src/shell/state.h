@@ -73,6 +73,14 @@ extern std::int16_t searchShowAfter;
 // the order given (entry k reads BookFiles[k - 1]); empty for a book read
 // from its bbok.cfg.
 extern std::vector<std::string> BookFiles;
+// For a book of the text files of a directory named on the command line
+// without a bbok.cfg: the directory's own name, which its titles show;
+// empty when the files were named one by one.
+extern std::string BookFilesDirectory;
+// The whole file-name line of entry k, trailing blanks removed, where it
+// is longer than the 12 characters that fileNames[k] keeps; empty where it
+// is not. It is opened only when fileNames[k] names no file.
+extern platform::OneBased<std::string, 45> WholeFileNames;
 // What row 25 says in place of the status line until the viewer's next key
 // (how a print ended); empty for nothing.
 extern FixedString<80> StatusNotice;

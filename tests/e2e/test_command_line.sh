@@ -3,13 +3,14 @@
 # its arguments, what it shows (its screen, or text on standard output or
 # standard error, with no screen taken) and its exit status. A book named by
 # its directory or its bbok.cfg reads its chapters and runs its programs in
-# that directory.
+# that directory; a directory without bbok.cfg is a book of its text files.
 source "$(dirname "$0")/lib.sh"
 e2e_init command_line
 
 book="$E2E_WORK/book"
 outside="$E2E_WORK/outside"
-mkdir -p "$book" "$outside"
+empty="$E2E_WORK/empty"
+mkdir -p "$book" "$outside" "$empty"
 {
   printf '%s\r\n' "The command line book" "" "" "no sound" "" "The chapter" "The program"
   printf '\r\n%.0s' $(seq 43)
@@ -113,6 +114,8 @@ screen_case "a directory" "$outside" "The command line book" read_chapter Escape
 screen_case "a directory's programs" "$outside" "The command line book" run_program Escape 0 -- "$book"
 screen_case "its bbok.cfg" "$outside" "The command line book" read_chapter Escape 0 -- ../book/bbok.cfg
 screen_case "two files" "$outside" "a book of 2 chapters" read_files Escape 0 -- a.txt b.txt
+screen_case "a directory without bbok.cfg" "$book" "made from the text files of its directory" \
+  read_files Escape 0 -- ../outside
 screen_case "no argument outside a book" "$outside" "Cannot find BBOK.CFG, an essential file." - x 1 --
 text_case "46 files" "$outside" err "folio: 46 files given; a book holds at most 45 chapters" 2 -- "${many[@]}"
 text_case "--help" "$outside" out "Usage: folio [DIRECTORY | DIRECTORY/bbok.cfg]" 0 -- --help
@@ -121,6 +124,12 @@ text_case "--version" "$outside" out "folio $(sed -n 's/^project(folio VERSION \
   "${FOLIO_SOURCE_DIR:-$(dirname "$0")/../..}/CMakeLists.txt")" 0 -- --version
 text_case "--bogus" "$outside" err "folio: unknown option '--bogus' (folio --help lists the options)" 2 -- --bogus
 text_case "a missing path" "$outside" err "folio: nosuch.txt: No such file or directory" 2 -- nosuch.txt
-text_case "a directory that is no book" "$book" err "folio: cannot read ../outside/bbok.cfg: No such file or directory" 1 -- ../outside
+text_case "a directory that is no book" "$book" err "folio: cannot read ../empty/bbok.cfg: No such file or directory" 1 -- ../empty
+text_case "--check of a book" "$outside" out "../book/bbok.cfg: the book is fine (2 entries)" 0 -- --check ../book
+text_case "--check of no book" "$outside" out "../empty/bbok.cfg: missing; folio --make-book ../empty/ writes one" 1 -- --check ../empty
+text_case "--check of two" "$outside" err "folio: --check takes one book: a directory or its bbok.cfg" 2 -- --check ../book ../empty
+text_case "--make-book of nothing" "$outside" err "folio: --make-book takes one directory, the book's" 2 -- --make-book
+text_case "--make-book of no text" "$outside" err "folio: ../empty: no text file to make a book of" 1 -- --make-book ../empty
+text_case "--make-book over a book" "$outside" err "folio: ../book/bbok.cfg: already there; --make-book leaves it as it is" 1 -- --make-book ../book
 
 echo "command line: all checks passed"

@@ -37,7 +37,7 @@ void PrintTo(const LineCase& c, std::ostream* os) {
 
 // A working directory holding a book, its bbok.cfg in capitals elsewhere,
 // text files, a FIFO and a file named like an option.
-class CommandLineTest : public ::testing::TestWithParam<LineCase> {
+class CommandLineFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(dir_.path() / "book");
@@ -49,6 +49,8 @@ class CommandLineTest : public ::testing::TestWithParam<LineCase> {
   }
   support::TempDir dir_;
 };
+
+class CommandLineTest : public CommandLineFiles, public ::testing::WithParamInterface<LineCase> {};
 
 Args Many(int count) {
   return Args(static_cast<std::size_t>(count), "one.txt");
@@ -146,6 +148,106 @@ INSTANTIATE_TEST_SUITE_P(
                  "bad?[2Jname: No such file or directory"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// ---------------------------------------------------------------- --check, --make-book
+
+struct ToolCase {
+  const char* label;
+  Args args;
+  StartAction action;
+  std::string directory;
+  std::string shownDirectory;
+  std::string message;  // for a refusal (status 2)
+};
+void PrintTo(const ToolCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class ToolLineTest : public CommandLineFiles, public ::testing::WithParamInterface<ToolCase> {};
+
+TEST_P(ToolLineTest, NamesTheBookOrRefusesWithTwo) {
+  const ToolCase& c = GetParam();
+  const shell::StartRequest r = shell::ReadCommandLine(c.args);
+  EXPECT_EQ(r.action, c.action);
+  EXPECT_EQ(r.directory, c.directory);
+  EXPECT_EQ(r.shownDirectory, c.shownDirectory);
+  EXPECT_EQ(r.message, c.message);
+  EXPECT_EQ(r.status, c.action == StartAction::Refuse ? 2 : 0);
+  EXPECT_TRUE(r.files.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ToolLineTest,
+    ::testing::Values(
+        ToolCase{"CheckHere", {"--check"}, StartAction::Check, "", "", ""},
+        ToolCase{
+            "CheckADirectory", {"--check", "book//"}, StartAction::Check, "book//", "book/", ""},
+        ToolCase{"CheckItsConfiguration",
+                 {"--check", "sub/BBOK.CFG"},
+                 StartAction::Check,
+                 "sub",
+                 "sub/",
+                 ""},
+        ToolCase{
+            "CheckTheConfigurationHere", {"bbok.cfg", "--check"}, StartAction::Check, ".", "", ""},
+        ToolCase{"CheckAFifoNamedAsTheConfiguration",
+                 {"--check", "fifo"},
+                 StartAction::Refuse,
+                 "",
+                 "",
+                 "fifo: --check takes a book's directory or its bbok.cfg"},
+        ToolCase{"CheckAChapter",
+                 {"--check", "one.txt"},
+                 StartAction::Refuse,
+                 "",
+                 "",
+                 "one.txt: --check takes a book's directory or its bbok.cfg"},
+        ToolCase{"CheckNothingThere",
+                 {"--check", "gone/bbok.cfg"},
+                 StartAction::Refuse,
+                 "",
+                 "",
+                 "gone/bbok.cfg: No such file or directory"},
+        ToolCase{"CheckTwoBooks",
+                 {"--check", "book", "sub"},
+                 StartAction::Refuse,
+                 "",
+                 "",
+                 "--check takes one book: a directory or its bbok.cfg"},
+        ToolCase{"MakeABook", {"--make-book", "book"}, StartAction::MakeBook, "book", "book/", ""},
+        ToolCase{"MakeTheRoot", {"--make-book", "/"}, StartAction::MakeBook, "/", "/", ""},
+        ToolCase{"MakeWithoutADirectory",
+                 {"--make-book"},
+                 StartAction::Refuse,
+                 "",
+                 "",
+                 "--make-book takes one directory, the book's"},
+        ToolCase{"MakeOfAFile",
+                 {"--make-book", "one.txt"},
+                 StartAction::Refuse,
+                 "",
+                 "",
+                 "one.txt: not a directory"},
+        ToolCase{"MakeOfNothing",
+                 {"--make-book", "gone"},
+                 StartAction::Refuse,
+                 "",
+                 "",
+                 "gone: No such file or directory"},
+        ToolCase{"BothAtOnce",
+                 {"--check", "--make-book", "book"},
+                 StartAction::Refuse,
+                 "",
+                 "",
+                 "--check and --make-book go one at a time"},
+        ToolCase{"HelpStillFirst", {"--check", "--help"}, StartAction::Help, "", "", ""},
+        ToolCase{"ControlCodesInTheDirectory",
+                 {"--make-book", "bad\x1b[2J"},
+                 StartAction::Refuse,
+                 "",
+                 "",
+                 "bad?[2J: No such file or directory"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // ---------------------------------------------------------------- going to the book
 
 class EnterBookTest : public ::testing::Test {
@@ -159,8 +261,8 @@ TEST_F(EnterBookTest, GoesIntoTheBooksDirectory) {
   dir_.Write("my book/BBOK.CFG", "");
   shell::StartRequest r;
   r.directory = "my book";
-  std::string message;
-  ASSERT_TRUE(shell::EnterBook(r, message)) << message;
+  std::string message, notice;
+  ASSERT_TRUE(shell::EnterBook(r, message, notice)) << message;
   EXPECT_EQ(std::filesystem::current_path(), dir_.path() / "my book");
   EXPECT_TRUE(shell::BookFiles.empty());
 }
@@ -168,26 +270,70 @@ TEST_F(EnterBookTest, GoesIntoTheBooksDirectory) {
 TEST_F(EnterBookTest, NamesWhatFailsInADirectoryThatIsNoBook) {
   std::filesystem::create_directories(dir_.path() / "empty");
   std::filesystem::create_directories(dir_.path() / "odd/bbok.cfg");
+  std::filesystem::create_directories(dir_.path() / "binary");
+  std::filesystem::create_directories(dir_.path() / "broken");
+  dir_.Write("binary/image.png", std::string("\x89PNG\0", 5));
+  dir_.Write("odd/chapter.txt", "text\r\n");
+  dir_.Write("broken/chapter.txt", "text\r\n");
+  std::filesystem::create_symlink("gone.cfg", dir_.path() / "broken/bbok.cfg");
+  // A bbok.cfg that is there but cannot be read is a broken book, not a
+  // directory of files.
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"empty", "cannot read empty/bbok.cfg: No such file or directory"},
       {"empty/", "cannot read empty/bbok.cfg: No such file or directory"},
+      {"binary", "cannot read binary/bbok.cfg: No such file or directory"},
       {"odd", "cannot read odd/bbok.cfg: not a regular file"},
+      {"broken", "cannot read broken/bbok.cfg: No such file or directory"},
   };
   for (const auto& [directory, want] : cases) {
     std::filesystem::current_path(dir_.path());
     shell::StartRequest r;
     r.directory = directory;
-    std::string message;
-    EXPECT_FALSE(shell::EnterBook(r, message)) << directory;
+    std::string message, notice;
+    EXPECT_FALSE(shell::EnterBook(r, message, notice)) << directory;
     EXPECT_EQ(message, want);
   }
+}
+
+// A directory without bbok.cfg: its text files by name, passing over the
+// hidden, the backups, the directories and everything that is no text.
+TEST_F(EnterBookTest, ADirectoryWithoutBbokCfgIsABookOfItsTextFiles) {
+  std::filesystem::create_directories(dir_.path() / "texts/sub");
+  for (const char* name : {"b.txt", "A.TXT", "c", ".hidden", "b.txt~", "sub/inside.txt"})
+    dir_.Write(std::string("texts/") + name, "text\r\n");
+  dir_.Write("texts/data.bin", std::string("\x7f"
+                                           "ELF\0\0",
+                                           6));
+  ::mkfifo((dir_.path() / "texts/fifo").c_str(), 0600);
+  std::filesystem::create_symlink("loop", dir_.path() / "texts/loop");
+  shell::StartRequest r;
+  r.directory = "texts";
+  std::string message, notice;
+  ASSERT_TRUE(shell::EnterBook(r, message, notice)) << message;
+  EXPECT_EQ(shell::BookFiles, (Args{"A.TXT", "b.txt", "c"}));
+  EXPECT_EQ(shell::BookFilesDirectory, "texts");
+  EXPECT_EQ(notice, "");
+  EXPECT_EQ(std::filesystem::current_path(), dir_.path() / "texts");
+}
+
+TEST_F(EnterBookTest, ADirectoryOfMoreThanFortyFiveTextFilesGivesTheFirstByNameAndSaysSo) {
+  std::filesystem::create_directories(dir_.path() / "many");
+  for (int i = 10; i < 60; ++i) dir_.Write("many/" + std::to_string(i) + ".txt", "text\n");
+  shell::StartRequest r;
+  r.directory = "many/";
+  std::string message, notice;
+  ASSERT_TRUE(shell::EnterBook(r, message, notice)) << message;
+  ASSERT_EQ(shell::BookFiles.size(), 45u);
+  EXPECT_EQ(shell::BookFiles.front(), "10.txt");
+  EXPECT_EQ(shell::BookFiles.back(), "54.txt");
+  EXPECT_EQ(notice, "many/: more than 45 text files; the book holds the first 45 by name");
 }
 
 TEST_F(EnterBookTest, FilesBecomeTheBooksChaptersWhereFolioIs) {
   shell::StartRequest r;
   r.files = {"b.txt", "a.txt"};
-  std::string message;
-  ASSERT_TRUE(shell::EnterBook(r, message));
+  std::string message, notice;
+  ASSERT_TRUE(shell::EnterBook(r, message, notice));
   EXPECT_EQ(shell::BookFiles, (Args{"b.txt", "a.txt"}));
   EXPECT_EQ(std::filesystem::current_path(), dir_.path());
 }
@@ -219,6 +365,33 @@ TEST_F(FileBookTest, TitlesSayWhatItIsAndEachFileIsAnEntryInOrder) {
   EXPECT_EQ(shell::BookConfig.entries[4].str(), "QUIT");
   EXPECT_FALSE(shell::BookConfig.centerEntries);
   EXPECT_EQ(kit::SoundOn, 1);
+}
+
+// `folio DIR` of a directory without bbok.cfg, from the command line to
+// the first chapter shown.
+TEST_F(FileBookTest, ADirectoryOfTextFilesOpensAsABookOfThem) {
+  std::filesystem::create_directories(dir.path() / "Notes");
+  dir.Write("Notes/b.txt", "The second file.\n");
+  dir.Write("Notes/a.txt", "The first file.\n");
+  dir.Write("Notes/tool.exe", "a chapter too\n");
+  const shell::StartRequest r = shell::ReadCommandLine({"Notes"});
+  std::string message, notice;
+  ASSERT_TRUE(shell::EnterBook(r, message, notice)) << message;
+  Down();
+  Down();
+  Key(13);
+  ASSERT_FALSE(support::RunProgramEntry().has_value());
+  EXPECT_EQ(support::RowText(1).substr(0, 13), "a chapter too");
+  EXPECT_TRUE(host.runs.empty()) << "every file is a chapter";
+  EXPECT_EQ(shell::BookConfig.titles[1].str(),
+            std::string(18, ' ') + "Notes" + std::string(18, ' '));
+  EXPECT_EQ(shell::BookConfig.titles[2].str(),
+            std::string(10, ' ') + "a book of 3 chapters" + std::string(11, ' '));
+  EXPECT_EQ(shell::BookConfig.titles[3].str(), "made from the text files of its directory");
+  ASSERT_EQ(shell::BookConfig.entryCount, 4);
+  EXPECT_EQ(shell::BookConfig.entries[1].str(), "a.txt");
+  EXPECT_EQ(shell::BookConfig.entries[2].str(), "b.txt");
+  EXPECT_EQ(shell::BookConfig.entries[3].str(), "tool.exe");
 }
 
 TEST_F(FileBookTest, OneFileMakesABookOfOneChapter) {

@@ -157,6 +157,19 @@ TEST_F(ConfigTest, LongEntriesAndFileNamesAreCut) {
   EXPECT_EQ(FileName(2), "twelve12.txt");
 }
 
+// Beside each cut name, the whole line where it is longer, without the
+// blanks at its end.
+TEST_F(ConfigTest, TheWholeNameOfALongerLineIsKeptBesideItsCut) {
+  Load(Titled({"A", "B", "C", "D"},
+              {"chapter-one-long.txt  ", "twelve12.txt", "one.txt      ", "twelve12.txt  "}));
+  EXPECT_EQ(FileName(1), "chapter-one-");
+  EXPECT_EQ(shell::WholeFileNames[1], "chapter-one-long.txt");
+  EXPECT_EQ(shell::WholeFileNames[2], "") << "a name of 12 characters fits";
+  EXPECT_EQ(FileName(3), "one.txt     ");
+  EXPECT_EQ(shell::WholeFileNames[3], "one.txt");
+  EXPECT_EQ(shell::WholeFileNames[4], "") << "its whole name is its cut";
+}
+
 TEST_F(ConfigTest, ThreeTitleLinesAloneGiveOnlyQuit) {
   kit::SoundOn = 0;
   shell::BookConfig.centerEntries = true;

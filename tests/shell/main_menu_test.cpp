@@ -562,6 +562,67 @@ INSTANTIATE_TEST_SUITE_P(
         ReadErrorCase{"EmptyName", "", false, Padded("CANNOT READ FILE: ", 35)}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// ---------------------------------------------------------------- long names
+
+struct LongNameCase {
+  const char* label;
+  std::string fileName;                  // as written in the configuration
+  std::vector<std::string> createFiles;  // each holds its own name as its one line
+  std::string shown;                     // row 1 of the chapter, or the box's first line
+  std::size_t runs = 0;
+};
+void PrintTo(const LongNameCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class LongNameTest : public MainMenuTest, public ::testing::WithParamInterface<LongNameCase> {};
+
+// A file-name line longer than 12 characters opens whole where its cut
+// names nothing; a book of short names is read as it always was.
+TEST_P(LongNameTest, OpensTheWholeNameOnlyWhereTheCutNamesNothing) {
+  const LongNameCase& c = GetParam();
+  for (const std::string& name : c.createFiles) dir.Write(name, "#!/bin/sh\n" + name + "\n");
+  WriteBook({{"The entry"}, {c.fileName}});
+  Enter();
+  ASSERT_FALSE(RunProgramEntry().has_value());
+  EXPECT_EQ(probe.runs.size(), c.runs);
+  if (c.runs == 0) {
+    EXPECT_TRUE(probe.Showed(c.shown)) << ScreenText();
+  } else {
+    EXPECT_EQ(probe.runs[0].argv, std::vector<std::string>{c.shown});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LongNameTest,
+    ::testing::Values(
+        LongNameCase{"OnlyTheWholeNameIsThere",
+                     "chapter-one-long.txt",
+                     {"chapter-one-long.txt"},
+                     "chapter-one-long.txt"},
+        LongNameCase{"TheCutIsThereToo",
+                     "chapter-one-long.txt",
+                     {"chapter-one-long.txt", "chapter-one-"},
+                     "\nchapter-one-\n"},
+        LongNameCase{"TheCutInOtherCaseIsThere",
+                     "chapter-one-long.txt",
+                     {"chapter-one-long.txt", "CHAPTER-ONE-"},
+                     "\nCHAPTER-ONE-\n"},
+        LongNameCase{
+            "NeitherIsThere", "chapter-one-long.txt", {}, "CANNOT READ FILE: chapter-one-"},
+        LongNameCase{"TheWholeNameInOtherCase",
+                     "Chapter-One-Long.TXT",
+                     {"chapter-one-long.txt"},
+                     "chapter-one-long.txt"},
+        LongNameCase{"BlanksAfterAShortName", "one.txt      ", {"one.txt"}, "\none.txt\n"},
+        LongNameCase{"AProgramByItsWholeName",
+                     "long-program.exe",
+                     {"long-program.exe"},
+                     "long-program.exe",
+                     1},
+        LongNameCase{"ADosBookIsUnchanged", "CHAPTER1.TXT", {"chapter1.txt"}, "\nchapter1.txt\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // ---------------------------------------------------------------- programs
 
 // Sets PATH for one test and puts the old value back.
