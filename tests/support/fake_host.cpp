@@ -307,6 +307,7 @@ std::uint64_t FakeHost::PrinterHeld() {
 
 int FakeHost::RunProgram(const std::vector<std::string>& argv, std::string* output) {
   runs.push_back({argv, output != nullptr});
+  now += runMs;
   if (output != nullptr) *output = runOutput;
   return runResult;
 }

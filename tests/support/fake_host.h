@@ -60,7 +60,8 @@ class FakeHost : public platform::Host {
   bool driverPresent = false;
   bool showsUnicode = true;  // the screen shows every character
   int runResult = 0;
-  std::string runOutput;  // what a run whose output is kept wrote
+  std::uint64_t runMs = 0;  // the virtual time a program run takes
+  std::string runOutput;    // what a run whose output is kept wrote
   bool printerOpens = true;
   long printerAcceptsBytes = -1;  // the job fails at data past this many bytes; -1 never
   bool printerJobFails = false;   // the job fails at its end
