@@ -23,7 +23,8 @@ enum class Arrival : std::uint8_t { Kept, DuringWork, DuringLongWork };
 // What the console knows of each byte of the key queue.
 struct QueuedByte {
   Arrival came;
-  std::uint64_t at;  // the host's time when it was read
+  std::uint64_t at;   // the host's time when it was read
+  char32_t text = 0;  // the character of a typed character's key, beside its scan code
 };
 
 struct ConsoleState {
@@ -385,6 +386,19 @@ void TakeInput(bool inWait) {
   s.input.pasted = false;
 }
 
+// The characters of the typed-character keys read from `from` on go beside
+// their scan codes, in order.
+void AttachTypedText(std::size_t from) {
+  ConsoleState& s = S();
+  std::size_t next = 0;
+  for (std::size_t i = from; i + 1 < s.input.keys.size() && next < s.input.typed.size(); ++i) {
+    if (s.input.keys[i] != 0) continue;
+    if (s.input.keys[i + 1] == kTypedCharScan) s.queued[i + 1].text = s.input.typed[next++];
+    ++i;
+  }
+  s.input.typed.clear();
+}
+
 // What the host has read, marked as come in a wait or during the work in
 // hand; the end of a wait begins the next piece of work.
 void TakeFromHost(int timeoutMs, bool inWait) {
@@ -399,6 +413,7 @@ void TakeFromHost(int timeoutMs, bool inWait) {
   s.queued.insert(s.queued.end(), added, {inWait ? Arrival::Kept : Arrival::DuringWork, now});
   if (!inWait) s.workKeys += added;
   if (inWait) s.workSince = now;
+  AttachTypedText(s.queued.size() - added);
 }
 
 // A wait for input of at most timeoutMs (negative: no limit). What came
@@ -601,6 +616,11 @@ void AcceptPaste(bool on) {
 
 bool TakePaste(std::u32string& text) {
   ConsoleState& s = S();
+  if (s.tailWaiting && s.queued.front().text != 0) {
+    text.assign(1, s.queued.front().text);
+    s.queued.front().text = 0;
+    return true;
+  }
   if (!s.pasteWaiting) return false;
   text = std::move(s.paste);
   s.paste.clear();

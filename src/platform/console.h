@@ -78,7 +78,9 @@ constexpr std::uint8_t kPasteScan = 0xFA;
 // While an edit line is open a paste comes whole: its key (0, kPasteScan)
 // is queued and its text is taken with TakePaste once the 0 has been read;
 // a paste not taken then is dropped with its key. With no edit line open a
-// paste is dropped as it comes.
+// paste is dropped as it comes. A character typed that the keyboard never
+// had comes as its own key (0, kTypedCharScan, host.h), whatever is open;
+// TakePaste gives its character once its 0 has been read.
 void AcceptPaste(bool on);
 bool TakePaste(std::u32string& text);
 

@@ -22,13 +22,15 @@ namespace {
 
 using support::RowText;
 
-// What the user does at a virtual time: key bytes, wheel notches or a move
-// of the pointer (which installs the driver).
+// What the user does at a virtual time: key bytes, wheel notches, a move of
+// the pointer (which installs the driver), or characters typed that the
+// keyboard never had, each a key of its own as the terminal gives it.
 struct Act {
   std::uint64_t at;
-  std::string keys;
+  std::string keys = "";
   int notches = 0;
   int moveDy = 0;
+  std::u32string typed = U"";
 };
 
 struct TypeAheadCase {
@@ -142,6 +144,7 @@ TEST_P(KeysThatArriveTogether, AreTakenInOrderUnlessTheyCameDuringLongWork) {
     if (in.notches != 0 || in.moveDy != 0) host.driverPresent = true;
     if (in.notches != 0) host.Wheel(in.at, in.notches);
     if (in.moveDy != 0) host.PointerBy(in.at, 0, in.moveDy);
+    for (char32_t ch : in.typed) host.TypedCharAt(in.at, ch);
   }
   ASSERT_FALSE(support::RunProgramEntry().has_value());
   EXPECT_EQ(Observed(host), c.want) << host.waits;
@@ -154,7 +157,7 @@ const std::string kLeft = std::string("\0K", 2);
 const std::string kPageDown = std::string("\0Q", 2);
 
 std::string Times(const std::string& key, int n) {
-  std::string keys;
+  std::string keys = "";
   for (int i = 0; i < n; ++i) keys += key;
   return keys;
 }
@@ -255,6 +258,16 @@ INSTANTIATE_TEST_SUITE_P(
         // The search box, which never loses a character typed.
         TypeAheadCase{"SearchSWithItsPhraseInOneRead", true, Opened({{4000, "Shello"}}),
                       "search 'hello'"},
+        TypeAheadCase{
+            "SearchCyrillicWithTheSInOneRead", true,
+            Opened({{4000, "S"}, {.at = 4000, .typed = U"\u0437\u0434\u0440\u0430\u0432"}}),
+            "search '\u0437\u0434\u0440\u0430\u0432'"},
+        TypeAheadCase{"SearchLatinAndCyrillicInOrder", true,
+                      InTheSearchBox({{6000, "a"},
+                                      {.at = 6000, .typed = U"\u0437"},
+                                      {6000, "b"},
+                                      {.at = 6000, .typed = U"\u0438"}}),
+                      "search 'a\u0437b\u0438'"},
         TypeAheadCase{"SearchUtf8InOneRead", true, InTheSearchBox({{6000, "k\x94ln"}}),
                       "search 'k\xc3\xb6ln'"},
         TypeAheadCase{"SearchNineBackspacesInOneRead", true,
@@ -267,7 +280,10 @@ INSTANTIATE_TEST_SUITE_P(
         TypeAheadCase{"PrintQuestionPAndYInOneRead", true, Opened({{4000, "py"}}),
                       "viewer Line 24, printed 1"},
         TypeAheadCase{"PrintQuestionYDuringItsSweep", true, Opened({{4000, "p"}, {4050, "y"}}),
-                      "print question"}),
+                      "print question"},
+        // A letter the keyboard never had closes it as any other letter does.
+        TypeAheadCase{"PrintQuestionClosedByACyrillicLetter", true,
+                      Opened({{4000, "p"}, {.at = 6000, .typed = U"\u0436"}}), "viewer Line 24"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

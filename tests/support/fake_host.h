@@ -43,6 +43,8 @@ class FakeHost : public platform::Host {
   // An extended key: 0 and its scan code.
   void Extended(std::uint8_t scan);
   void ExtendedAt(std::uint64_t atMs, std::uint8_t scan);
+  // A character typed that the keyboard never had, as the terminal gives it.
+  void TypedCharAt(std::uint64_t atMs, char32_t c);
   // Pointer events: placed at (x, y) in the driver's units, moved by
   // (dx, dy), buttons changed (on screen cell column, row, 1-based, when
   // given), a wheel notch (positive down).
@@ -124,6 +126,7 @@ class FakeHost : public platform::Host {
   struct KeyEvent {
     std::uint64_t at;
     std::uint8_t byte;
+    char32_t typed = 0;  // the character of a typed character's key
   };
   struct PointerEntry {
     std::uint64_t at;

@@ -214,13 +214,13 @@ void Terminal::Deliver(const TerminalEvent& event, platform::Input& input) {
       input.pasted = true;
       return;
   }
-  // A character the keyboard never had goes to an open edit line as text,
-  // as a paste of one character does.
+  // A character the keyboard never had keeps its place among the keys, as
+  // a key of its own with its text beside it.
   if (bytes.empty() && event.kind == TerminalEvent::Kind::Character &&
       platform::unicode::Width(event.code) >= 0) {
-    input.paste.push_back(event.code);
-    input.pasted = true;
-    return;
+    bytes = {'\0', static_cast<char>(platform::kTypedCharScan)};
+    if (input.keys.size() + bytes.size() > kMaxQueuedKeys) return;
+    input.typed.push_back(event.code);
   }
   // Both bytes of an extended key, or neither.
   if (input.keys.size() + bytes.size() > kMaxQueuedKeys) return;
