@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,19 @@ TEST_F(PointerTest, KeysAreNotLookedAtUntilTheHeldButtonIsUp) {
   EXPECT_EQ(kit::ReadKeyOrPointer(), kit::KeyPointerSelect);
   EXPECT_EQ(kit::ReadKeyOrPointer(), 'z');
   EXPECT_EQ(host.now, 10u);
+}
+
+// Keys of the read that held the button down: the next read waits for the
+// release (a reading for the keys, then a wait in the host, no spinning),
+// and then takes them without waiting again.
+TEST_F(PointerTest, KeysKeptWhileAButtonIsHeldAreTakenAfterItsRelease) {
+  host.KeysAt(5, "ab");
+  host.PointerButtons(5, true, false);
+  host.PointerButtons(50, false, false);
+  EXPECT_EQ(kit::ReadKeyOrPointer(), 'a') << "a key waiting beats the button";
+  EXPECT_EQ(kit::ReadKeyOrPointer(), 'b');
+  EXPECT_EQ(host.now, 50u);
+  EXPECT_LE(std::count(host.pointerServices.begin(), host.pointerServices.end(), 3), 4);
 }
 
 // A key typed while the drain waits for the button came in a wait: it stays.
