@@ -1,6 +1,7 @@
 #!/bin/bash
 # Keys that arrive together are all taken, in order, as if typed one by one:
-# four Downs in one send-keys, two Page Downs in one call, S with its phrase
+# two Downs in the main menu and four in the viewer in one send-keys, two
+# Page Downs in one call, S with its phrase
 # in one write, "köln" typed in one write, nine Backspaces at once, a
 # Cyrillic phrase with its S, Latin and Cyrillic letters mixed in one write,
 # two wheel notches in one write. On a terminal of 16 colours with extended
@@ -12,9 +13,9 @@ e2e_init keys_together
 book="$E2E_WORK/book"
 mkdir -p "$book"
 {
-  printf 'Together\r\n\r\n\r\n\r\n\r\nThe chapter\r\n'
-  printf '\r\n%.0s' $(seq 44)
-  printf 'chapter.txt\r\n'
+  printf 'Together\r\n\r\n\r\n\r\n\r\nThe chapter\r\nSecond\r\nThird\r\n'
+  printf '\r\n%.0s' $(seq 42)
+  printf 'chapter.txt\r\n%.0s' 1 2 3
 } >"$book/bbok.cfg"
 for i in $(seq 1 2000); do printf 'Line %d of the chapter\r\n' "$i"; done >"$book/chapter.txt"
 
@@ -84,6 +85,15 @@ for term in tmux-256color screen; do
   [ "$term" = screen ] && form=x10
   e2e_run "$book" env TERM="$term" LC_ALL=C.UTF-8 "$E2E_FOLIO"
   e2e_wait_for "The chapter"
+  settle
+  e2e_keys Down Down
+  for ((i = 0; i < 100; i++)); do
+    [ "$(e2e_highlighted)" = Third ] && break
+    sleep 0.05
+  done
+  settle
+  [ "$(e2e_highlighted)" = Third ] ||
+    e2e_fail "$term: two Downs in one send-keys left the bar on '$(e2e_highlighted)'"
   e2e_keys_until "Line 1 of the chapter" Enter
   settle
 
