@@ -203,6 +203,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Opened({{20000, kPageDown}, {20030, kDown}}, true), "viewer Line 392"},
         TypeAheadCase{
             "ViewerDownWithTheEnterThatOpens", true, {{2000, kEnter + kDown}}, "viewer Line 25"},
+        // The rest of the chapter is counted in the wait that follows: keys
+        // read between its steps came in the wait.
+        TypeAheadCase{"ViewerDownsWhileTheCountRunsInAWait",
+                      true,
+                      {{2000, kEnter}, {2500, kDown}, {2510, kDown}},
+                      "viewer Line 26"},
         TypeAheadCase{"ViewerDownDuringTheOpeningCues",
                       true,
                       {{2000, kEnter}, {2300, kDown}},
