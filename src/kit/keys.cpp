@@ -111,8 +111,11 @@ namespace {
 std::uint8_t ReadAfter(bool drain) {
   const bool pointer = PointerPresent();
   if (pointer) SetPointerPosition(kMiddleX, kMiddleY);
-  if (drain) platform::DropTypeAhead();
-  if (!drain) platform::DropKeyTail();
+  if (drain) {
+    platform::DropTypeAhead();
+  } else {
+    platform::DropKeyTail();
+  }
   if (!pointer) return platform::ReadKey();
   WaitButtonsUp();
   return PollPointer();
