@@ -122,7 +122,7 @@ std::string EditLine(std::int16_t column, std::int16_t row, std::int16_t maximum
   platform::AcceptPaste(true);
   while (LastKey != 13 && LastKey != 27) {
     platform::GotoXY(column + Columns(), row);
-    LastKey = ReadKeyOrPointer();
+    LastKey = ReadTypedKeyOrPointer();
     if (LastKey == 0) AddPaste(maximum);
     if (LastKey == KeyPointerSelect) LastKey = 13;
     if (LastKey == KeyPointerCancel) LastKey = 27;

@@ -104,18 +104,38 @@ void WaitButtonsUp() {
   while (PointerState.leftDown == 1 || PointerState.rightDown == 1) ReadPointerState();
 }
 
-std::uint8_t ReadKeyOrPointer() {
+namespace {
+
+// The read begins with a drain, or, for a reader that keeps every key
+// typed, with the drop of a scan code left behind.
+std::uint8_t ReadAfter(bool drain) {
   const bool pointer = PointerPresent();
   if (pointer) SetPointerPosition(kMiddleX, kMiddleY);
-  while (platform::KeyPressed()) platform::ReadKey();
+  if (drain) {
+    platform::DropTypeAhead();
+  } else {
+    platform::DropKeyTail();
+  }
   if (!pointer) return platform::ReadKey();
   WaitButtonsUp();
   return PollPointer();
 }
 
+}  // namespace
+
+// Keys typed during long work before the call are never returned; those
+// that came in a wait, or during shorter work, are taken in order.
+std::uint8_t ReadKeyOrPointer() {
+  return ReadAfter(true);
+}
+
+std::uint8_t ReadTypedKeyOrPointer() {
+  return ReadAfter(false);
+}
+
 void DrainKeys() {
   if (PointerPresent()) WaitButtonsUp();
-  while (platform::KeyPressed()) LastKey = platform::ReadKey();
+  platform::DropTypeAhead();
   LastKey = NoKeyMark;
 }
 

@@ -13,6 +13,9 @@ void ReadPointer(std::uint16_t& x, std::uint16_t& y, std::uint8_t& left, std::ui
 void SetPointerPosition(std::int16_t x, std::int16_t y);
 void WaitButtonsUp();
 std::uint8_t ReadKeyOrPointer();
+// The same for the edit line, which keeps every key typed: only the scan
+// code behind a 0 already taken is dropped first.
+std::uint8_t ReadTypedKeyOrPointer();
 void DrainKeys();
 void WaitForKey();
 

@@ -16,6 +16,17 @@ namespace {
 
 constexpr int kCells = kScreenColumns * kScreenRows;
 
+// How a queued byte came: in a wait or during work that ended within
+// kTypeAheadMs (kept), during the work in hand, or during longer work.
+enum class Arrival : std::uint8_t { Kept, DuringWork, DuringLongWork };
+
+// What the console knows of each byte of the key queue.
+struct QueuedByte {
+  Arrival came;
+  std::uint64_t at;   // the host's time when it was read
+  char32_t text = 0;  // the character of a typed character's key, beside its scan code
+};
+
 struct ConsoleState {
   std::uint8_t cells[kScreenBytes];
   CellText plane[kCells];  // the text beside the cells
@@ -29,11 +40,18 @@ struct ConsoleState {
   std::vector<int>* pointerLog = nullptr;
   bool acceptPaste = false;
   bool pasteWaiting = false;
-  std::u32string paste;                 // for the open edit line
-  int pasteMark = -1;                   // where in the key queue the paste's key ends
-  std::uint64_t keyArrivals = 0;        // keys that have come, all told
-  std::uint64_t arrivalsAtReading = 0;  // at the last reading of the pointer
-  bool returnedForKeys = false;         // the last reading returned at once for waiting keys
+  std::u32string paste;                   // for the open edit line
+  int pasteMark = -1;                     // where in the key queue the paste's key ends
+  std::deque<QueuedByte> queued;          // one for each byte of the key queue
+  std::size_t workKeys = 0;               // DuringWork bytes, the last ones of the queue
+  std::size_t longWorkKeys = 0;           // DuringLongWork bytes
+  std::vector<PointerEvent> workPointer;  // came during the work in hand, not yet applied
+  std::uint64_t workSince = 0;            // a wait ended, or a key was taken, then
+  bool tailWaiting = false;               // the queue begins with the scan code of a 0 taken
+  bool waiting = false;                   // ReadKey's wait is on, its idle work included
+  std::uint64_t keyArrivals = 0;          // keys that have come, all told
+  std::uint64_t arrivalsAtReading = 0;    // at the last reading of the pointer
+  bool returnedForKeys = false;           // the last reading returned at once for waiting keys
   std::uint8_t videoMode = 3;
   PointerVector vector = PointerVector::FromHost;
   bool dirty = true;
@@ -192,6 +210,11 @@ void ConsoleStartup() {
   s.acceptPaste = s.pasteWaiting = false;
   s.paste.clear();
   s.pasteMark = -1;
+  s.queued.clear();
+  s.workKeys = s.longWorkKeys = 0;
+  s.workPointer.clear();
+  s.workSince = HostInstalled() ? CurrentHost().NowMs() : 0;
+  s.tailWaiting = s.waiting = false;
   s.keyArrivals = s.arrivalsAtReading = 0;
   s.returnedForKeys = false;
   s.videoMode = 3;
@@ -301,11 +324,53 @@ void WriteLn() {
 
 namespace {
 
-// What the host read goes to the key queue and the pointer driver; a paste
-// goes to an open edit line, and is dropped where none is open.
-void TakeInput() {
+std::uint64_t HostNow() {
+  return HostInstalled() ? CurrentHost().NowMs() : 0;
+}
+
+bool WorkIsLong() {
+  return HostNow() - S().workSince > static_cast<std::uint64_t>(kTypeAheadMs);
+}
+
+// The pointer events of the work in hand go to the driver; after long work
+// only the releases do. True when any went.
+bool SettleWorkPointer(bool longWork) {
   ConsoleState& s = S();
-  for (const PointerEvent& e : s.input.pointer) ApplyPointerEvent(s.pointer, e);
+  bool applied = false;
+  for (const PointerEvent& e : s.workPointer) {
+    if (longWork && e.kind != PointerEvent::Kind::Release) continue;
+    ApplyPointerEvent(s.pointer, e);
+    applied = true;
+  }
+  s.workPointer.clear();
+  return applied;
+}
+
+// The work in hand is over (a wait begins, or a key is taken): what came
+// during it is kept, or marked as type-ahead where the work was long. True
+// when pointer events of it went to the driver.
+bool EndWork() {
+  ConsoleState& s = S();
+  const bool longWork = WorkIsLong();
+  const Arrival now = longWork ? Arrival::DuringLongWork : Arrival::Kept;
+  for (std::size_t i = s.queued.size() - s.workKeys; i < s.queued.size(); ++i)
+    s.queued[i].came = now;
+  if (longWork) s.longWorkKeys += s.workKeys;
+  s.workKeys = 0;
+  const bool applied = SettleWorkPointer(longWork);
+  s.workSince = HostNow();
+  return applied;
+}
+
+// What the host read goes to the key queue and the pointer driver (during
+// work, the pointer's events wait to be judged); a paste goes to an open
+// edit line, and is dropped where none is open.
+void TakeInput(bool inWait) {
+  ConsoleState& s = S();
+  for (const PointerEvent& e : s.input.pointer) {
+    if (inWait) ApplyPointerEvent(s.pointer, e);
+    if (!inWait) s.workPointer.push_back(e);
+  }
   s.input.pointer.clear();
   if (!s.input.pasted) return;
   if (s.acceptPaste) {
@@ -321,12 +386,142 @@ void TakeInput() {
   s.input.pasted = false;
 }
 
-void Poll(int timeoutMs) {
+// The characters of the typed-character keys read from `from` on go beside
+// their scan codes, in order.
+void AttachTypedText(std::size_t from) {
   ConsoleState& s = S();
+  std::size_t next = 0;
+  for (std::size_t i = from; i + 1 < s.input.keys.size() && next < s.input.typed.size(); ++i) {
+    if (s.input.keys[i] != 0) continue;
+    if (s.input.keys[i + 1] == kTypedCharScan) s.queued[i + 1].text = s.input.typed[next++];
+    ++i;
+  }
+  s.input.typed.clear();
+}
+
+// What the host has read, marked as come in a wait or during the work in
+// hand; the end of a wait begins the next piece of work.
+void TakeFromHost(int timeoutMs, bool inWait) {
+  ConsoleState& s = S();
+  if (inWait && (s.workKeys > 0 || !s.workPointer.empty())) EndWork();
   const std::size_t before = s.input.keys.size();
   CurrentHost().PollInput(s.input, timeoutMs);
-  TakeInput();
-  s.keyArrivals += s.input.keys.size() - std::min(before, s.input.keys.size());
+  TakeInput(inWait);
+  const std::size_t added = s.input.keys.size() - std::min(before, s.input.keys.size());
+  s.keyArrivals += added;
+  const std::uint64_t now = HostNow();
+  s.queued.insert(s.queued.end(), added, {inWait ? Arrival::Kept : Arrival::DuringWork, now});
+  if (!inWait) s.workKeys += added;
+  if (inWait) s.workSince = now;
+  AttachTypedText(s.queued.size() - added);
+}
+
+// A wait for input of at most timeoutMs (negative: no limit). What came
+// during the work before it is looked for first: that is the work's, and
+// ends the wait before it begins (a host's wait returns at once with input
+// that is already there). True when the wait was made.
+bool WaitForInput(int timeoutMs) {
+  ConsoleState& s = S();
+  if (!s.waiting) {
+    const std::size_t keys = s.input.keys.size();
+    TakeFromHost(0, false);
+    if (s.input.keys.size() != keys || EndWork()) return false;
+  }
+  TakeFromHost(timeoutMs, true);
+  return true;
+}
+
+// A look at the input (timeoutMs 0), or a wait for it.
+void Poll(int timeoutMs) {
+  if (timeoutMs == 0) {
+    TakeFromHost(0, S().waiting);
+  } else {
+    WaitForInput(timeoutMs);
+  }
+}
+
+// The queue's first byte; a paste not taken when its key was read goes with
+// the key.
+std::uint8_t PopKey() {
+  ConsoleState& s = S();
+  const std::uint8_t key = s.input.keys.front();
+  s.input.keys.pop_front();
+  const Arrival came = s.queued.front().came;
+  s.queued.pop_front();
+  if (came == Arrival::DuringWork) --s.workKeys;
+  if (came == Arrival::DuringLongWork) --s.longWorkKeys;
+  if (s.pasteMark == 0 && s.pasteWaiting) {
+    s.paste.clear();
+    s.pasteWaiting = false;
+  }
+  if (s.pasteMark >= 0) --s.pasteMark;
+  return key;
+}
+
+// A key taken, not the scan code of one taken before, ends the work in hand:
+// the work that follows is the key's own.
+std::uint8_t TakeKey() {
+  ConsoleState& s = S();
+  const bool tail = s.tailWaiting;
+  if (!tail) EndWork();
+  const std::uint8_t key = PopKey();
+  s.tailWaiting = !tail && key == 0 && !s.input.keys.empty();
+  s.returnedForKeys = false;
+  return key;
+}
+
+bool DropTail(std::string& bytes) {
+  ConsoleState& s = S();
+  if (!s.tailWaiting) return false;
+  s.tailWaiting = false;
+  bytes.push_back(static_cast<char>(PopKey()));
+  s.returnedForKeys = false;
+  return true;
+}
+
+// Keys are in the order they came, so those that have waited longer than
+// kBacklogMs are the first ones.
+void DropBacklog(std::string& bytes) {
+  ConsoleState& s = S();
+  const std::uint64_t now = HostNow();
+  while (!s.queued.empty() && now - s.queued.front().at > static_cast<std::uint64_t>(kBacklogMs))
+    bytes.push_back(static_cast<char>(PopKey()));
+}
+
+// Drops the keys of long work that is over, and those of the work in hand
+// where `workInHand`; the rest keep their order. The search for the first
+// one runs from the end, past the keys kept after it only.
+void RemoveTypeAhead(bool workInHand, std::string& bytes) {
+  ConsoleState& s = S();
+  auto dropped = [&](Arrival a) {
+    return a == Arrival::DuringLongWork || (workInHand && a == Arrival::DuringWork);
+  };
+  std::size_t from = s.queued.size();
+  for (std::size_t left = s.longWorkKeys + (workInHand ? s.workKeys : 0); left > 0;)
+    if (dropped(s.queued[--from].came)) --left;
+  std::size_t kept = from;
+  int pasteMark = s.pasteMark;
+  for (std::size_t i = from; i < s.queued.size(); ++i) {
+    const bool drop = dropped(s.queued[i].came);
+    const int at = static_cast<int>(i);
+    if (drop && at == s.pasteMark) pasteMark = -1;  // the paste's key, and its text with it
+    if (drop && at < s.pasteMark && pasteMark >= 0) --pasteMark;
+    if (drop) {
+      bytes.push_back(static_cast<char>(s.input.keys[i]));
+      continue;
+    }
+    s.input.keys[kept] = s.input.keys[i];
+    s.queued[kept++] = s.queued[i];
+  }
+  s.input.keys.resize(kept);
+  s.queued.resize(kept);
+  if (pasteMark < 0 && s.pasteMark >= 0) {
+    s.paste.clear();
+    s.pasteWaiting = false;
+  }
+  s.pasteMark = pasteMark;
+  s.longWorkKeys = 0;
+  if (workInHand) s.workKeys = 0;
 }
 
 // A wheel notch that comes while the keyboard is waited for is a key of its
@@ -338,8 +533,29 @@ bool TakeWheelNotch() {
   s.pointer.pendingNotches += down ? -1 : 1;
   s.input.keys.push_back(0);
   s.input.keys.push_back(down ? kWheelDownScan : kWheelUpScan);
+  s.queued.insert(s.queued.end(), 2, {Arrival::Kept, HostNow()});
   return true;
 }
+
+// Whether a reading of the pointer has something to show: a change of the
+// pointer's, or keys the caller has not looked at since a reading returned
+// for them.
+bool ReadingHasNews() {
+  ConsoleState& s = S();
+  const bool keysNew =
+      !s.input.keys.empty() && (!s.returnedForKeys || s.keyArrivals != s.arrivalsAtReading);
+  const bool moved = PointerHasNews(s.pointer);
+  s.returnedForKeys = !moved && keysNew;
+  return moved || keysNew;
+}
+
+// ReadKey's wait is on while this lives.
+struct WaitingOn {
+  WaitingOn() = default;
+  WaitingOn(const WaitingOn&) = delete;
+  WaitingOn& operator=(const WaitingOn&) = delete;
+  ~WaitingOn() { S().waiting = false; }
+};
 
 }  // namespace
 
@@ -371,28 +587,37 @@ bool KeyPressedWithin(int ms) {
 // While there is idle work the wait only looks for input between its steps.
 // The steps start once the screen has been shown for a while: the terminal,
 // woken by what was written, may wait for the processor they would hold.
+// Input read between the steps, or by them, has come in the wait.
 std::uint8_t ReadKey() {
   ConsoleState& s = S();
-  bool settled = false;
+  const WaitingOn waitingOn;
   while (s.input.keys.empty() && !TakeWheelNotch()) {
     PresentScreen();
-    if (s.idle == nullptr) {
-      Poll(-1);
-      continue;
-    }
-    Poll(settled ? 0 : s.idleAfterMs);
-    settled = true;
-    if (s.input.keys.empty() && s.pointer.pendingNotches == 0) RunIdleWork();
+    const bool idle = s.idle != nullptr;
+    if (WaitForInput(!idle ? -1 : s.waiting ? 0 : s.idleAfterMs)) s.waiting = true;
+    if (idle && s.waiting && s.input.keys.empty() && s.pointer.pendingNotches == 0) RunIdleWork();
   }
-  const std::uint8_t key = s.input.keys.front();
-  s.input.keys.pop_front();
-  // A paste not taken when its key was read is dropped with the key.
-  if (s.pasteMark == 0 && s.pasteWaiting) {
-    s.paste.clear();
-    s.pasteWaiting = false;
-  }
-  if (s.pasteMark >= 0) --s.pasteMark;
-  return key;
+  s.waiting = false;
+  return TakeKey();
+}
+
+DroppedKeys DropTypeAhead() {
+  ConsoleState& s = S();
+  BusyTick();
+  Poll(0);
+  DroppedKeys dropped;
+  dropped.tail = DropTail(dropped.bytes);
+  DropBacklog(dropped.bytes);
+  const bool longWork = WorkIsLong();
+  if (!s.workPointer.empty()) SettleWorkPointer(longWork);
+  if (s.longWorkKeys > 0 || (longWork && s.workKeys > 0)) RemoveTypeAhead(longWork, dropped.bytes);
+  s.returnedForKeys = false;
+  return dropped;
+}
+
+bool DropKeyTail() {
+  std::string bytes;
+  return DropTail(bytes);
 }
 
 void AcceptPaste(bool on) {
@@ -406,6 +631,11 @@ void AcceptPaste(bool on) {
 
 bool TakePaste(std::u32string& text) {
   ConsoleState& s = S();
+  if (s.tailWaiting && s.queued.front().text != 0) {
+    text.assign(1, s.queued.front().text);
+    s.queued.front().text = 0;
+    return true;
+  }
   if (!s.pasteWaiting) return false;
   text = std::move(s.paste);
   s.paste.clear();
@@ -482,17 +712,17 @@ std::uint8_t PeekByte(FarPointer address) {
 // A reading of the pointer's state with nothing new waits for input, so a
 // caller that polls it sleeps. Keys waiting let one reading return at once,
 // so that the caller can see them; one that does not look then waits again
-// until something new comes. Only such a reading may wait, so only it
-// brings the terminal up to date first.
+// until something new comes; a caller that takes a key or drains has looked
+// again. Only such a reading may wait, so only it brings the terminal up to
+// date first. Pointer events that came during work are the driver's before
+// it acts, or dropped after long work.
 void PointerInterrupt(std::uint16_t regs[4]) {
   ConsoleState& s = S();
   if (s.pointerLog != nullptr) s.pointerLog->push_back(regs[0]);
+  if (!s.workPointer.empty()) SettleWorkPointer(WorkIsLong());
   if (regs[0] == 3) {
     PresentScreen();
-    const bool keysNew =
-        !s.input.keys.empty() && (!s.returnedForKeys || s.keyArrivals != s.arrivalsAtReading);
-    s.returnedForKeys = !PointerHasNews(s.pointer) && keysNew;
-    if (!PointerHasNews(s.pointer) && !keysNew) Poll(-1);
+    if (!ReadingHasNews()) Poll(-1);
     s.arrivalsAtReading = s.keyArrivals;
   }
   PointerDriverCall(s.pointer, regs);

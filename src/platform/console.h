@@ -82,7 +82,9 @@ constexpr std::uint8_t kPasteScan = 0xFA;
 // While an edit line is open a paste comes whole: its key (0, kPasteScan)
 // is queued and its text is taken with TakePaste once the 0 has been read;
 // a paste not taken then is dropped with its key. With no edit line open a
-// paste is dropped as it comes.
+// paste is dropped as it comes. A character typed that the keyboard never
+// had comes as its own key (0, kTypedCharScan, host.h), whatever is open;
+// TakePaste gives its character once its 0 has been read.
 void AcceptPaste(bool on);
 bool TakePaste(std::u32string& text);
 
@@ -137,6 +139,31 @@ void SetPointerVector(PointerVector kind);
 
 // Keys read from the host and not yet taken by ReadKey.
 std::size_t QueuedKeys();
+
+// Type-ahead. Keys and pointer events are taken in the order they came. A
+// wait for input ends a piece of work, and so does every key taken from the
+// queue; what comes while a wait is on is never type-ahead, and neither is
+// what comes during work shorter than kTypeAheadMs (the time after which
+// long work shows its progress). A drain drops only what came during work
+// that lasted longer: a window shift, a search, a long cue, a program run.
+// Nor does folio fall far behind: a key that has waited in the queue longer
+// than kBacklogMs is dropped by a drain whenever it came.
+constexpr int kTypeAheadMs = 16;
+constexpr int kBacklogMs = 1000;
+
+struct DroppedKeys {
+  std::string bytes;  // the bytes dropped, in order; an extended key as 0 and its scan code
+  bool tail = false;  // bytes begins with the scan code of a 0 taken before the drain
+};
+// The drain: input that has come is read, then the scan code behind a 0
+// already taken is dropped whenever it came, and so are the backlog and what
+// came during work that has lasted more than kTypeAheadMs by the host's
+// clock: keys, and pointer events but a button's release (the driver must
+// not hold a button that is up). Everything else stays, in order.
+DroppedKeys DropTypeAhead();
+// Only the scan code behind a 0 already taken, where it waits; true when it
+// was dropped. For a reader that keeps every key typed.
+bool DropKeyTail();
 
 // Shows the screen on the host now if anything changed since it was last shown.
 void PresentScreen();

@@ -36,9 +36,14 @@ struct PointerEvent {
 };
 
 // What the host has read and not yet handed on: keyboard bytes (extended
-// keys as 0, scan code), pointer events and pasted text.
+// keys as 0, scan code), pointer events and pasted text. A character typed
+// that the keyboard never had is a key of its own in its place among the
+// others, (0, kTypedCharScan), its character in `typed`, one for each such
+// key in order.
+constexpr std::uint8_t kTypedCharScan = 0xFB;
 struct Input {
   std::deque<std::uint8_t> keys;
+  std::u32string typed;
   std::vector<PointerEvent> pointer;
   std::u32string paste;
   bool pasted = false;  // a paste came (perhaps an empty one)

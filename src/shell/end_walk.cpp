@@ -103,8 +103,8 @@ void CompleteWalkInAWait() {
 // The page from the end in place of the walk, for as long as the count or
 // the walk's own reading takes: false where the walk is quick.
 bool ShowTheEndFirst() {
-  // Keys typed ahead are the walk's to take, its last byte acted on in this
-  // pass: the walk is made now.
+  // With keys waiting there is no wait for the count to run in: the walk is
+  // made now, its shifts dropping only what came during long work.
   if (platform::KeyPressed() || !LookAheadKnowsTheChapter()) return false;
   const bool counted = LookAheadDone();
   if (!counted && LookAheadBytesLeft() <= atOnceBytes) return false;  // counted at once

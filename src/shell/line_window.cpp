@@ -145,11 +145,13 @@ int FillSlots(int slot, int to, std::int64_t linesBefore, bool stopAtEnd) {
 
 bool keepTypedKeys = false;
 
-// Every waiting key is read and lost; LastKey keeps the last byte read.
-// Unlike DrainKeys, no pointer wait and no NoKeyMark.
+// The keys typed during the shift are lost when it was long work; LastKey
+// keeps the last byte dropped. Unlike DrainKeys, no pointer wait and no
+// NoKeyMark.
 void DiscardTypedKeys() {
   if (keepTypedKeys) return;
-  while (platform::KeyPressed()) kit::LastKey = platform::ReadKey();
+  const platform::DroppedKeys dropped = platform::DropTypeAhead();
+  if (!dropped.bytes.empty()) kit::LastKey = static_cast<std::uint8_t>(dropped.bytes.back());
 }
 
 // A line that cannot be taken from the buffer in place (it runs past what is

@@ -102,18 +102,18 @@ void ReportPrintFailure(std::string_view reason) {
   kit::LastKey = kYes;  // the answer stays in LastKey, whatever closed the box
 }
 
-// Whether Esc has been typed; any other key typed meanwhile is dropped.
+// Whether Esc has been typed while the copy runs. The keys typed meanwhile
+// are dropped as the copy's type-ahead, Esc among them.
 bool EscTyped() {
-  bool esc = false;
-  while (platform::KeyPressed()) {
-    const std::uint8_t key = platform::ReadKey();
-    if (key == 0 && platform::KeyPressed()) {
-      platform::ReadKey();  // an extended key's scan code
+  const platform::DroppedKeys dropped = platform::DropTypeAhead();
+  for (std::size_t i = dropped.tail ? 1 : 0; i < dropped.bytes.size(); ++i) {
+    if (dropped.bytes[i] == 0) {
+      ++i;  // an extended key's scan code
       continue;
     }
-    esc = esc || key == kEsc;
+    if (static_cast<std::uint8_t>(dropped.bytes[i]) == kEsc) return true;
   }
-  return esc;
+  return false;
 }
 
 // The buffers the printer has taken whole by now.

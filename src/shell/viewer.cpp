@@ -114,7 +114,8 @@ void ActOnExtendedKey() {
   }
 }
 
-// Ctrl-K and Ctrl-Q take a second key; keys typed before it are thrown away.
+// Ctrl-K and Ctrl-Q take a second key: one that came with them is theirs,
+// one typed during long work before it is thrown away.
 void ActOnControlPairs() {
   if (kit::LastKey == kCtrlK) {
     kit::DrainKeys();

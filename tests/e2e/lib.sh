@@ -155,8 +155,8 @@ e2e_wait_gone() {
   e2e_fail "the screen still showed \"$text\" after ${seconds}s"
 }
 
-# folio throws away keys typed before most waits, so a key sent while it is
-# still busy (a sound cue, a page being drawn) may be dropped. This sends the
+# folio throws away keys that come while it is busy with long work (a sound
+# cue, a window shift), so a key sent then may be dropped. This sends the
 # keys again, after 2 s without TEXT, up to 5 times.
 e2e_keys_until() {
   local text=$1 try i

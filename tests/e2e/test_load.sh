@@ -1,9 +1,10 @@
 #!/bin/bash
-# Keys faster than the reader acts on them leave no backlog: after 1000 Down
-# keys sent at once, and after a key held down (a burst at the keyboard's
-# repeat rate), the screen settles at once, shows a right page, and the next
-# key is answered straight away. The clicks stay on, so acting on every key
-# queued would take seconds.
+# Keys faster than the reader acts on them leave no backlog: the keys of a
+# burst of 1000 Down keys sent at once are acted on for a second at most, and
+# the rest dropped; after a key held down (a burst at the keyboard's repeat
+# rate) the screen settles at once. Either way it shows a right page, and the
+# next key is answered straight away. The clicks stay on, so acting on every
+# key queued would take ten seconds.
 source "$(dirname "$0")/lib.sh"
 e2e_init load
 
@@ -75,7 +76,7 @@ for ((i = 0; i < 1000; i++)); do downs+=(Down); done
 e2e_keys "${downs[@]}"
 sent=$(now_ms)
 settle 10
-[ $((SETTLED_AT - sent)) -lt 1500 ] ||
+[ $((SETTLED_AT - sent)) -lt 2000 ] ||
   e2e_fail "the screen went on changing $((SETTLED_AT - sent)) ms after the burst"
 page_bottom
 bottom=$PAGE_BOTTOM

@@ -220,19 +220,37 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"RightButton", {RightButton()}, kit::KeyPointerCancel, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BoxTest, MessageBoxIgnoresKeysTypedBeforeIt) {
-  dialog_test::SetLines({"Nothing found."});
-  host.Keys("abc");
-  EXPECT_TRUE(support::RunUntilScriptEnds([] { kit::ShowMessageBox(10, 10); }));
-  EXPECT_EQ(kit::ScreenSaveStack.depth, 1) << "the box closed on a key typed before it";
-  host.KeyAt(host.now + 10, 'n');
-  kit::ShowMessageBox(10, 10);
-  EXPECT_EQ(kit::LastKey, 'n');
+// Keys typed during long work before the box do not close it; keys of the
+// read that led to it, or typed during shorter work, do.
+TEST_F(BoxTest, MessageBoxIgnoresKeysTypedDuringLongWorkBeforeIt) {
+  for (const int workMs : {17, 200}) {
+    dialog_test::SetLines({"Nothing found."});
+    host.Keys("abc");
+    platform::Delay(workMs);  // a cue
+    const int depth = kit::ScreenSaveStack.depth;
+    EXPECT_TRUE(support::RunUntilScriptEnds([] { kit::ShowMessageBox(10, 10); }));
+    EXPECT_EQ(kit::ScreenSaveStack.depth, depth + 1) << "the box closed on a key typed before it";
+    host.KeyAt(host.now + 10, 'n');
+    kit::ShowMessageBox(10, 10);
+    EXPECT_EQ(kit::LastKey, 'n');
+  }
+  for (const int workMs : {0, 5, 16}) {
+    dialog_test::SetLines({"Nothing found."});
+    host.Keys("abc");
+    platform::Delay(workMs);
+    kit::ShowMessageBox(10, 10);
+    EXPECT_EQ(kit::LastKey, 'a') << workMs << " ms";
+    EXPECT_EQ(platform::QueuedKeys(), 2u);
+    kit::ShowMessageBox(10, 10);
+    EXPECT_EQ(kit::LastKey, 'b');
+    kit::ShowMessageBox(10, 10);
+    EXPECT_EQ(kit::LastKey, 'c');
+  }
 }
 
-// A button still held from the click that opened the box: what is typed
-// before its release was typed before the box, and does not close it.
-TEST_F(BoxTest, MessageBoxWaitsForAHeldButtonBeforeDroppingKeys) {
+// A button still held from the click that opened the box: the box waits for
+// its release; a key typed meanwhile came in a wait, and closes it.
+TEST_F(BoxTest, MessageBoxWaitsForAHeldButtonBeforeItsKey) {
   dialog_test::SetLines({"Print the chapter?"});
   host.driverPresent = true;
   host.PointerButtons(0, true, false);
@@ -241,7 +259,8 @@ TEST_F(BoxTest, MessageBoxWaitsForAHeldButtonBeforeDroppingKeys) {
   host.PointerButtons(100, false, false);
   host.KeyAt(200, 'y');
   kit::ShowMessageBox(10, 10);
-  EXPECT_EQ(kit::LastKey, 'y');
+  EXPECT_EQ(kit::LastKey, 'x');
+  EXPECT_EQ(host.now, 100u);
   ExpectClosed();
 }
 

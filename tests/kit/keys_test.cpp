@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,49 @@ const auto kEitherDriver =
     ::testing::Values(DriverCase{"Keyboard", false}, DriverCase{"Pointer", true});
 auto CaseName = [](const auto& info) { return info.param.name; };
 
-TEST_P(EitherDriverTest, KeysTypedBeforeTheReadAreDropped) {
-  host.Keys("ab");
-  host.Extended(72);
+// Keys typed during work before the read: taken in order where the work
+// took 16 ms or less since the last wait, dropped where it took longer.
+TEST_P(EitherDriverTest, KeysTypedDuringWorkBeforeTheReadStayUnlessItWasLong) {
+  for (const std::uint64_t workMs : {0, 5, 16, 17, 20}) {
+    support::ResetProgramState();
+    const std::uint64_t waitEnded = host.now;
+    host.Keys("ab");
+    host.Extended(72);
+    host.KeyAt(waitEnded + workMs + 5, 'c');
+    host.now = waitEnded + workMs;  // the work, done
+    const bool dropped = workMs > 16;
+    EXPECT_EQ(kit::ReadKeyOrPointer(), dropped ? 'c' : 'a') << workMs << " ms";
+    EXPECT_EQ(platform::QueuedKeys(), dropped ? 0u : 3u) << workMs << " ms";
+    while (platform::KeyPressed() || host.pendingKeys() > 0) platform::ReadKey();
+  }
+}
+
+// Keys read in one wait are all taken, however long the work on the first.
+TEST_P(EitherDriverTest, KeysOfOneReadAreTakenWhateverTheWorkBetween) {
+  host.KeysAt(5, "ab");
+  host.ExtendedAt(5, 80);
   host.KeyAt(5, 'c');
-  EXPECT_EQ(kit::ReadKeyOrPointer(), 'c');
-  EXPECT_EQ(platform::QueuedKeys(), 0u);
+  EXPECT_EQ(kit::ReadKeyOrPointer(), 'a');
+  platform::Delay(300);  // a long cue
+  EXPECT_EQ(kit::ReadKeyOrPointer(), 'b');
+  kit::DrainKeys();
+  EXPECT_EQ(kit::ReadKeyOrPointer(), 0);
+  EXPECT_EQ(kit::ReadKeyOrPointer(), 'c') << "the arrow's scan code went with the drain";
+  EXPECT_EQ(host.now, 305u);
+}
+
+// No backlog: keys of one read that are still waiting after a second of
+// work, on the keys before them or anything else, go with the next drain.
+TEST_P(EitherDriverTest, KeysWaitingLongerThanASecondAreDropped) {
+  host.KeysAt(5, "abcd");
+  host.KeyAt(2000, 'e');
+  EXPECT_EQ(kit::ReadKeyOrPointer(), 'a');
+  platform::Delay(600);
+  EXPECT_EQ(kit::ReadKeyOrPointer(), 'b');
+  platform::Delay(400);
+  EXPECT_EQ(kit::ReadKeyOrPointer(), 'c') << "after 1000 ms";
+  platform::Delay(1);
+  EXPECT_EQ(kit::ReadKeyOrPointer(), 'e');
 }
 
 TEST_P(EitherDriverTest, AnArrowGivesZeroThenItsScanCode) {
@@ -70,9 +108,15 @@ TEST_P(EitherDriverTest, WaitForKeyOnAnExtendedKeyLeavesItsScanCodeWaiting) {
   EXPECT_EQ(platform::ReadKey(), 80);
 }
 
-TEST_P(EitherDriverTest, DrainKeysDropsWaitingKeysAndMarksNoKey) {
+// The same keys stay through 16 ms of work and go once it has lasted longer.
+TEST_P(EitherDriverTest, DrainKeysDropsKeysOfLongWorkAndMarksNoKey) {
   kit::LastKey = 'A';
   host.Keys("xyz");
+  host.now += 16;
+  kit::DrainKeys();
+  EXPECT_EQ(kit::LastKey, kit::NoKeyMark);
+  EXPECT_EQ(platform::QueuedKeys(), 3u);
+  host.now += 1;
   kit::DrainKeys();
   EXPECT_EQ(kit::LastKey, kit::NoKeyMark);
   EXPECT_FALSE(platform::KeyPressed());
@@ -185,6 +229,20 @@ TEST_F(PointerTest, KeysAreNotLookedAtUntilTheHeldButtonIsUp) {
   EXPECT_EQ(host.now, 10u);
 }
 
+// Keys of the read that held the button down: the next read waits for the
+// release (a reading for the keys, then a wait in the host, no spinning),
+// and then takes them without waiting again.
+TEST_F(PointerTest, KeysKeptWhileAButtonIsHeldAreTakenAfterItsRelease) {
+  host.KeysAt(5, "ab");
+  host.PointerButtons(5, true, false);
+  host.PointerButtons(50, false, false);
+  EXPECT_EQ(kit::ReadKeyOrPointer(), 'a') << "a key waiting beats the button";
+  EXPECT_EQ(kit::ReadKeyOrPointer(), 'b');
+  EXPECT_EQ(host.now, 50u);
+  EXPECT_LE(std::count(host.pointerServices.begin(), host.pointerServices.end(), 3), 4);
+}
+
+// A key typed while the drain waits for the button came in a wait: it stays.
 TEST_F(PointerTest, DrainKeysWaitsForAHeldButtonFirst) {
   host.PointerButtons(0, false, true);
   EXPECT_EQ(kit::ReadKeyOrPointer(), kit::KeyPointerCancel);
@@ -194,7 +252,7 @@ TEST_F(PointerTest, DrainKeysWaitsForAHeldButtonFirst) {
   EXPECT_EQ(host.now, 10u);
   EXPECT_EQ(kit::PointerState.rightDown, 0);
   EXPECT_EQ(kit::LastKey, kit::NoKeyMark);
-  EXPECT_FALSE(platform::KeyPressed());
+  EXPECT_EQ(kit::ReadKeyOrPointer(), 'z');
 }
 
 TEST_F(PointerTest, WaitForKeyIgnoresMovesAndEndsOnAButton) {

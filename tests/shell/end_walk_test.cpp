@@ -320,9 +320,9 @@ TEST_F(EndInTheViewer, TheWaitCorrectsThePageAndShowsTheStatusLine) {
   EXPECT_EQ(LineWindow.current, 199);
 }
 
-// A key typed with End, already waiting when End acts, is taken by the
-// walk's shifts as without the look-ahead: the walk is made at once, and a
-// digit then scrolls by itself at the chapter's end.
+// A key typed with End, already waiting when End acts: the walk is made at
+// once, and the digit, which came in the same read and so stays, then
+// scrolls by itself at the chapter's end.
 TEST_F(EndInTheViewer, AKeyTypedWithEndIsTakenByTheWalk) {
   host.KeysAt(kEndAt, std::string(kEndKey, 2) + "5");
   host.KeysAt(kEndAt + 1000, "x");

@@ -311,11 +311,28 @@ TEST_F(SearchTest, KeyTypedAfterTheLastSlideAnswersTheNextPrompt) {
   EXPECT_EQ(host.pendingKeys(), 1u);  // the late Enter was never needed
 }
 
-TEST_F(SearchTest, KeysTypedBeforeASlideAreLostToIt) {
+// Two Enters in one read answer two prompts, as if typed one by one; the
+// slides between the hits keep the second.
+TEST_F(SearchTest, KeysOfOneReadAnswerTheNextPrompts) {
   Open(NumberedChapter(1000, {5, 900}));
+  host.snapshotTones = true;
   Type("needle\r");
   host.KeyAt(Next(kAnswerGap), kEnter);
-  host.KeyAt(scriptAt, kEnter);  // typed ahead, then thrown away by the slides
+  host.KeyAt(scriptAt, kEnter);
+  Type("x", kAnswerGap);
+  shell::SearchChapter();
+  EXPECT_EQ(shell::LineWindow.current, shell::LineWindow.last + 1);
+  EXPECT_NE(host.screenAtTone.back().find(kNothingFound), std::string::npos);
+  EXPECT_EQ(host.pendingKeys(), 0u);
+}
+
+// Keys typed during the tones of a hit are type-ahead of that long work:
+// the first answers the prompt, the next is lost to the slides.
+TEST_F(SearchTest, KeysTypedDuringAHitsTonesAreLostToTheSlides) {
+  Open(NumberedChapter(1000, {5, 900}));
+  Type("needle\r");
+  host.KeyAt(Next(50), kEnter);
+  host.KeyAt(Next(50), kEnter);
   Type("x", kAnswerGap);
   shell::SearchChapter();
   EXPECT_EQ(RowText(11), Padded("Line 900 Needle"));

@@ -422,11 +422,13 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, LeavingTheViewer,
     ::testing::Values(LeaveCase{"QAtOnceKeysStillQueued", {"qab"}, 2, 'Q'},
                       LeaveCase{"UpperQ", {"Q"}, 0, 'Q'},
-                      LeaveCase{"EscAfterThePassQueueEmptied",
+                      // Keys that came with the Esc stay for the main menu.
+                      LeaveCase{"EscAfterThePassKeysOfItsReadKept",
                                 {"\x1b"
                                  "ab"},
-                                0,
+                                2,
                                 kit::NoKeyMark},
+                      LeaveCase{"CtrlKXInOneRead", {"\x0bx"}, 0, kit::NoKeyMark},
                       LeaveCase{"CtrlKX", {"\x0b", "x"}, 0, kit::NoKeyMark},
                       LeaveCase{"CtrlKUpperX", {"\x0b", "X"}, 0, kit::NoKeyMark},
                       LeaveCase{"CtrlKCtrlX", {"\x0b", "\x18"}, 0, kit::NoKeyMark}),
@@ -468,14 +470,14 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"CtrlQCtrlR", {"\x11", "\x12"}, 24, 400},
                       KeyCase{"CtrlQC", {"\x11", "c"}, 200, 2200},
                       KeyCase{"CtrlQCtrlC", {"\x11", "\x03"}, 200, 2200},
-                      // A second key already waiting when Ctrl-K or Ctrl-Q is acted on is lost.
-                      KeyCase{"CtrlKWithXAlreadyWaiting", {"\x0bx", Ext(kDown)}, 93, 700},
-                      KeyCase{"CtrlQWithCAlreadyWaiting",
+                      // A second key that came with Ctrl-Q or Ctrl-K is theirs.
+                      KeyCase{"CtrlQWithCInOneRead",
                               {"\x11"
                                "c",
                                Ext(kDown)},
-                              93,
-                              700},
+                              200,
+                              2200},
+                      KeyCase{"CtrlKWithPInOneRead", {"\x0bp"}, 93, 700},
                       KeyCase{"CtrlKThenUpArrow", {"\x0b", Ext(kUp)}, 91, 700},
                       KeyCase{"OtherKey", {"x"}, 92, 700}),
     [](const auto& info) { return std::string(info.param.name); });

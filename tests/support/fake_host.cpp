@@ -32,6 +32,14 @@ void FakeHost::ExtendedAt(std::uint64_t atMs, std::uint8_t scan) {
   KeyAt(atMs, scan);
 }
 
+void FakeHost::TypedCharAt(std::uint64_t atMs, char32_t c) {
+  KeyAt(atMs, 0);
+  KeyAt(atMs, platform::kTypedCharScan);
+  auto it = std::find_if(keyScript_.rbegin(), keyScript_.rend(),
+                         [&](const KeyEvent& e) { return e.at == atMs; });
+  it->typed = c;
+}
+
 FakeHost::FakeHost() {
   platform::RecordPointerServices(&pointerServices);
 }
@@ -144,6 +152,7 @@ bool FakeHost::TakeDue(platform::Input& input) {
   bool any = false;
   while (!keyScript_.empty() && keyScript_.front().at <= now) {
     input.keys.push_back(keyScript_.front().byte);
+    if (keyScript_.front().typed != 0) input.typed.push_back(keyScript_.front().typed);
     keyScript_.pop_front();
     any = true;
   }
@@ -311,6 +320,7 @@ std::uint64_t FakeHost::PrinterHeld() {
 
 int FakeHost::RunProgram(const std::vector<std::string>& argv, std::string* output) {
   runs.push_back({argv, output != nullptr});
+  now += runMs;
   if (output != nullptr) *output = runOutput;
   return runResult;
 }

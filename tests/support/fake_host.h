@@ -43,6 +43,8 @@ class FakeHost : public platform::Host {
   // An extended key: 0 and its scan code.
   void Extended(std::uint8_t scan);
   void ExtendedAt(std::uint64_t atMs, std::uint8_t scan);
+  // A character typed that the keyboard never had, as the terminal gives it.
+  void TypedCharAt(std::uint64_t atMs, char32_t c);
   // Pointer events: placed at (x, y) in the driver's units, moved by
   // (dx, dy), buttons changed (on screen cell column, row, 1-based, when
   // given), a wheel notch (positive down).
@@ -60,7 +62,8 @@ class FakeHost : public platform::Host {
   bool driverPresent = false;
   bool showsUnicode = true;  // the screen shows every character
   int runResult = 0;
-  std::string runOutput;  // what a run whose output is kept wrote
+  std::uint64_t runMs = 0;  // the virtual time a program run takes
+  std::string runOutput;    // what a run whose output is kept wrote
   bool printerOpens = true;
   long printerAcceptsBytes = -1;  // the job fails at data past this many bytes; -1 never
   bool printerJobFails = false;   // the job fails at its end
@@ -132,6 +135,7 @@ class FakeHost : public platform::Host {
   struct KeyEvent {
     std::uint64_t at;
     std::uint8_t byte;
+    char32_t typed = 0;  // the character of a typed character's key
   };
   struct PointerEntry {
     std::uint64_t at;

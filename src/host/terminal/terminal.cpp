@@ -254,11 +254,13 @@ void Terminal::Deliver(const TerminalEvent& event, platform::Input& input) {
       return;
     }
     case TerminalEvent::Kind::Text:
-      // A character the keyboard never had goes to an open edit line as
-      // text, as a paste of one character does.
+      // A character the keyboard never had keeps its place among the keys,
+      // as a key of its own with its text beside it.
       if (platform::unicode::Width(event.text) < 0) return;
-      input.paste.push_back(event.text);
-      input.pasted = true;
+      if (input.keys.size() + 2 > kMaxQueuedKeys) return;
+      input.keys.push_back(0);
+      input.keys.push_back(platform::kTypedCharScan);
+      input.typed.push_back(event.text);
       return;
     case TerminalEvent::Kind::Mouse:
       tracker_.Report(event.mouse, view_, input.pointer);
