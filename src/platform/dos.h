@@ -135,6 +135,9 @@ struct FileStamp {
 };
 // False, with nothing stamped, when the file is not open.
 bool StampOf(const TextFile& f, FileStamp& stamp);
+// The stamp of the regular file that a DOS-style name names now (see
+// ResolveDosName); false when it names none.
+bool StampOfName(std::string_view name, FileStamp& stamp);
 
 // Resolves a DOS-style name to an existing path: '\' as '/', then case-blind
 // per component where the name does not exist as written. When nothing

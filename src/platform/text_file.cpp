@@ -475,15 +475,34 @@ void CountBytesRead(std::uint64_t bytes) {
   bytesRead += bytes;
 }
 
-bool StampOf(const TextFile& f, FileStamp& stamp) {
-  struct stat st;
-  if (!IsOpen(f) || ::fstat(f.fd, &st) != 0) return false;
+namespace {
+
+FileStamp StampOfStat(const struct stat& st) {
   constexpr std::int64_t kNano = 1000000000;
+  FileStamp stamp;
   stamp.device = st.st_dev;
   stamp.inode = st.st_ino;
   stamp.size = static_cast<std::uint64_t>(st.st_size);
   stamp.modified = st.st_mtim.tv_sec * kNano + st.st_mtim.tv_nsec;
   stamp.changed = st.st_ctim.tv_sec * kNano + st.st_ctim.tv_nsec;
+  return stamp;
+}
+
+}  // namespace
+
+bool StampOf(const TextFile& f, FileStamp& stamp) {
+  struct stat st;
+  if (!IsOpen(f) || ::fstat(f.fd, &st) != 0) return false;
+  stamp = StampOfStat(st);
+  return true;
+}
+
+bool StampOfName(std::string_view name, FileStamp& stamp) {
+  struct stat st;
+  const std::string path = ResolveDosName(name);
+  if (path.empty() || path.find('\0') != std::string::npos) return false;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  stamp = StampOfStat(st);
   return true;
 }
 

@@ -111,7 +111,8 @@ bool ShowTheEndFirst() {
   std::array<LineSlot, kPageRows> page;
   std::array<std::string, kPageRows> texts;
   std::uint64_t pageBytes = 0;
-  if (!ReadPageFromTheEnd(page, texts, pageBytes)) return false;
+  // A chapter changed while its end was read is left to the walk.
+  if (!ReadPageFromTheEnd(page, texts, pageBytes) || !LookAheadKnowsTheChapter()) return false;
   if (counted && pageBytes * 30 <= kLongWalkBytes) return false;
   LineWindowRecord& w = LineWindow;
   PendingWalk = {true, w.current, w.last, w.fileLineAtEnd, w.moreBefore, w.moreAfter};

@@ -3,7 +3,8 @@
 // and status lines on row 25. The back shift finds its start through a small
 // table of remembered file positions instead of rereading the chapter, and a
 // pass over whole shifts takes from the look-ahead's count how many of them
-// the chapter holds.
+// the chapter holds. A chapter changed under the window is followed: read on
+// where it still holds what the window read, else the window is rebuilt.
 #include "shell/line_window.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "shell/chapter_stamp.h"
 #include "shell/line_anchors.h"
 #include "shell/look_ahead.h"
 #include "shell/slot_text.h"
@@ -27,7 +29,8 @@ namespace {
 
 constexpr int kKeptSlots = kWindowSlots - kShiftLines;  // 100 slots survive a forward shift
 constexpr int kPageRows = 24;
-constexpr std::size_t kStoredMax = 79;  // no stored line reaches the 80th column
+constexpr std::int16_t kShiftAbove = 375;  // the forward shift is due past this slot
+constexpr std::size_t kStoredMax = 79;     // no stored line reaches the 80th column
 
 constexpr std::string_view kLoadingText =
     "                      Loading file, please wait one moment";
@@ -37,22 +40,30 @@ static_assert(kLoadingText.size() == 58);
 static_assert(kStatusText.size() == 75);
 
 std::string PassedLine;  // the bytes of a line passed one at a time
+// Where the line that the window read last began: the line before the place
+// the file stands at, the chapter's last line once its end is met.
+std::uint64_t LastLineStart = 0;
+
+// The chapter opened again at its start, as a back shift rereads it. True
+// when it is not as the window read it (its starts are then forgotten
+// before they are used); `now` is its stamp.
+bool ReopenChapter(platform::FileStamp& now) {
+  platform::ResetFile(ChapterFile);
+  platform::IoResult();
+  return ChapterStampChanged(now);
+}
 
 // Moves the chapter so that the next line read is chapter line
 // linesBefore + 1: from the nearest known start at or before it, reading
-// forward past the rest and noting the starts passed. A back shift reopens
-// the file first, as rereading it from the start would; a pass forward goes
-// on with the file it has.
-void PlaceBeforeLine(std::int64_t linesBefore, bool reopen) {
-  if (reopen) {
-    platform::ResetFile(ChapterFile);
-    platform::IoResult();
-  }
+// forward past the rest and noting the starts passed. A back shift has
+// reopened the file at its start (`atStart`), as rereading it from the start
+// would; a pass forward goes on with the file it has.
+void PlaceBeforeLine(std::int64_t linesBefore, bool atStart) {
   const std::int64_t k = linesBefore / kShiftLines;
   std::uint64_t position = 0;
   std::uint64_t skip = 0;
   std::int64_t start = KnownStartBefore(k, position, skip);
-  if (start > 0 || !reopen) platform::SeekFile(ChapterFile, position);
+  if (start > 0 || !atStart) platform::SeekFile(ChapterFile, position);
   if (skip > 0) {
     platform::SkipLines(ChapterFile, skip);
     NoteRecentStart(start, platform::FilePosition(ChapterFile));
@@ -133,9 +144,11 @@ int FillSlots(int slot, int to, std::int64_t linesBefore, bool stopAtEnd) {
     const std::size_t n = platform::TakePlainLines(ChapterFile, run, wanted);
     if (n == 0) {
       ReadIntoSlot(slot, linesBefore + slot);
+      LastLineStart = position;
       ++slot;
       continue;
     }
+    LastLineStart = position + static_cast<std::uint64_t>(run[n - 1].data() - run[0].data());
     StoreRun(slot, linesBefore, run, n, position);
     slot += static_cast<int>(n);
   }
@@ -216,20 +229,31 @@ void ShowBarText(std::string_view text, int color) {
   kit::ParkCursor();
 }
 
-}  // namespace
+// The chapter line in slot `current`.
+std::int64_t LineAtCurrent() {
+  const LineWindowRecord& w = LineWindow;
+  return (w.moreBefore != 0 ? w.fileLineAtEnd - kWindowSlots : 0) + w.current;
+}
 
-void LoadChapterStart() {
+// The slots that hold chapter lines.
+int SlotsHeld() {
+  return LineWindow.moreAfter != 0 ? kWindowSlots : LineWindow.last;
+}
+
+// LoadChapterStart without row 25; the first page is drawn early only with
+// `firstScreen`.
+void FillFromStart(bool firstScreen) {
   LineWindowRecord& w = LineWindow;
-  ShowLoadingLine();
   w.last = OpenEndMark;
   w.moreBefore = 0;
   w.current = 0;
   ForgetLineAnchors();
   platform::ResetFile(ChapterFile);
   platform::IoResult();
+  NoteChapterStamp();
   int next = FillSlots(1, kPageRows, 0, true);
   if (next > kPageRows) {
-    if (FirstScreenPending != 0) DrawFirstScreen();
+    if (firstScreen && FirstScreenPending != 0) DrawFirstScreen();
     next = FillSlots(kPageRows + 1, kWindowSlots, 0, true);
   }
   w.current = static_cast<std::int16_t>(next - 1);
@@ -245,12 +269,12 @@ void LoadChapterStart() {
     w.moreAfter = 0;
     StopLookAhead();
   }
-  ShowStatusLine();
 }
 
-void ShiftWindowForward() {
+// The forward shift's reading, without its look at a changed chapter and
+// without discarding typed keys. True when it met the chapter's end.
+bool SlideForward() {
   LineWindowRecord& w = LineWindow;
-  if (w.moreAfter == 0) return;
   w.moreBefore = 1;
   w.current = static_cast<std::int16_t>(w.current - kShiftLines);
   w.fileLineAtEnd += kShiftLines;
@@ -258,17 +282,124 @@ void ShiftWindowForward() {
   MoveSlotTexts(kShiftLines + 1, kKeptSlots, 1);
   const std::int64_t linesBefore = w.fileLineAtEnd - kWindowSlots;
   const int next = FillSlots(kKeptSlots + 1, kWindowSlots, linesBefore, true);
-  if (next <= kWindowSlots) {
-    w.moreAfter = 0;
+  if (next > kWindowSlots) return false;
+  w.moreAfter = 0;
+  w.last = static_cast<std::int16_t>(next - 1);
+  ShowStatusLine();
+  return true;
+}
+
+// From the window's current line forward, as End walks but stopping at
+// chapter line `line` or the chapter's last line, whichever comes first.
+void WalkWindowTo(std::int64_t line) {
+  LineWindowRecord& w = LineWindow;
+  while (w.current < w.last && LineAtCurrent() < line) {
+    // Up to the slot past which the window shifts, or to the last line.
+    const int stop = w.moreAfter != 0 ? kShiftAbove + 1 : w.last;
+    const std::int64_t step = std::min<std::int64_t>(line - LineAtCurrent(), stop - w.current);
+    w.current = static_cast<std::int16_t>(w.current + step);
+    if (w.current > kShiftAbove && w.moreAfter != 0) SlideForward();
+  }
+}
+
+bool rebuildDue = false;  // the next forward shift rebuilds the window
+std::uint64_t rebuilds = 0;
+
+// The window rebuilt from the chapter as it is now, as the walk from its
+// start leaves it with chapter line `line` in slot current: the line that
+// stood there, or the chapter's last line where the chapter now ends before.
+void RebuildWindowAt(std::int64_t line) {
+  LineWindowRecord& w = LineWindow;
+  rebuildDue = false;
+  ++rebuilds;
+  FillFromStart(false);
+  w.current = static_cast<std::int16_t>(std::min(kPageRows, SlotsHeld()));
+  WalkWindowTo(line);
+}
+
+// A window that met the chapter's end reads on past its last line, as the
+// forward shift that met it would have read, the chapter grown since.
+void ReadOnPastLast() {
+  LineWindowRecord& w = LineWindow;
+  const std::int64_t before = w.moreBefore != 0 ? w.fileLineAtEnd - kWindowSlots : 0;
+  const int next = FillSlots(w.last + 1, kWindowSlots, before, true);
+  if (next > kWindowSlots) {
+    w.moreAfter = 1;
+    w.last = OpenEndMark;
+    w.fileLineAtEnd = before + kWindowSlots;
+    BeginLookAhead();
+  } else {
     w.last = static_cast<std::int16_t>(next - 1);
-    ShowStatusLine();
+    if (w.moreBefore == 0) w.fileLineAtEnd = w.last;
+  }
+  // A page that was short for want of lines fills to the bottom row.
+  if (w.moreBefore == 0)
+    w.current =
+        static_cast<std::int16_t>(std::max<int>(w.current, std::min(kPageRows, SlotsHeld())));
+}
+
+// Whether the changed chapter still holds what the window read where it
+// read it: no other file is under its name, and the line read last is
+// there, as the window holds it, ending where the file stands.
+bool WindowReadsOn() {
+  if (!platform::IsOpen(ChapterFile) || ChapterNameNamesAnotherFile()) return false;
+  const int slot = SlotsHeld();
+  const std::uint64_t stood = platform::FilePosition(ChapterFile);
+  if (slot == 0) return stood == 0;
+  platform::SeekFile(ChapterFile, LastLineStart);
+  std::string shown, text;
+  ReadWindowLine(ChapterFile, shown, text);
+  const bool there =
+      platform::FilePosition(ChapterFile) == stood &&
+      std::string_view(shown).substr(0, kStoredMax) == LineWindow.slot(slot).view() &&
+      text == SlotText(slot);
+  platform::SeekFile(ChapterFile, stood);
+  return there;
+}
+
+// After a change of the chapter to `now`: the window reads on from where it
+// stands, or is rebuilt at chapter line `line`.
+void FollowChange(std::int64_t line, const platform::FileStamp& now) {
+  if (!WindowReadsOn()) {
+    RebuildWindowAt(line);
+    return;
+  }
+  NoteChapterStamp(now);
+  if (LineWindow.moreAfter == 0) {
+    ReadOnPastLast();
+  } else {
+    BeginLookAhead();  // the count of the chapter as it was is no use
+  }
+}
+
+}  // namespace
+
+void LoadChapterStart() {
+  ShowLoadingLine();
+  FillFromStart(true);
+  ShowStatusLine();
+}
+
+// A forward shift that meets the end of a chapter changed since the window
+// read it may not have met the chapter's real end.
+void ShiftWindowForward() {
+  if (LineWindow.moreAfter == 0) return;
+  const std::int64_t line = LineAtCurrent();
+  platform::FileStamp now;
+  if (rebuildDue) {
+    RebuildWindowAt(line);
+  } else if (SlideForward() && ChapterStampChanged(now)) {
+    FollowChange(line, now);
   }
   DiscardTypedKeys();
 }
 
+// The end is tested in the reread: a chapter changed since it was read may
+// hold fewer lines than the window needs.
 void ShiftWindowBack() {
   LineWindowRecord& w = LineWindow;
   if (w.moreBefore == 0) return;
+  const std::int64_t line = LineAtCurrent();
   w.moreAfter = 1;
   const std::int64_t before = w.fileLineAtEnd - kWindowSlots;
   if (before > kShiftLines) {
@@ -278,17 +409,35 @@ void ShiftWindowBack() {
     w.moreBefore = 0;
   }
   const std::int64_t newBefore = before - w.backShift;
+  platform::FileStamp now;
+  const bool changed = ReopenChapter(now);
   PlaceBeforeLine(newBefore, true);
-  FillSlots(1, kWindowSlots, newBefore, false);
-  w.fileLineAtEnd = newBefore + kWindowSlots;
-  w.current = static_cast<std::int16_t>(w.current + w.backShift);
-  w.last = OpenEndMark;
+  if (FillSlots(1, kWindowSlots, newBefore, true) <= kWindowSlots) {
+    RebuildWindowAt(line);
+  } else {
+    w.fileLineAtEnd = newBefore + kWindowSlots;
+    w.current = static_cast<std::int16_t>(w.current + w.backShift);
+    w.last = OpenEndMark;
+    if (changed) {
+      NoteChapterStamp(now);  // the window holds the chapter as it is now
+      BeginLookAhead();
+    }
+  }
   DiscardTypedKeys();
 }
 
+// A changed chapter is followed first; where the window cannot read on, the
+// forward shift after the pass rebuilds it.
 std::int64_t PassWholeShifts(RunCheck check, const void* context) {
   LineWindowRecord& w = LineWindow;
   if (w.moreAfter == 0) return 0;
+  platform::FileStamp now;
+  if (ChapterStampChanged(now)) {
+    rebuildDue = !WindowReadsOn();
+    if (rebuildDue) return 0;
+    NoteChapterStamp(now);
+    BeginLookAhead();
+  }
   constexpr std::int64_t kShiftsBetweenKeyReads = 64;
   // Without a check the look-ahead's count tells where the passing stops.
   const std::int64_t ahead = check == nullptr ? WholeShiftsAhead() : -1;
@@ -311,6 +460,18 @@ std::int64_t PassWholeShifts(RunCheck check, const void* context) {
   PlaceBeforeLine(linesBefore, false);
   FillSlots(1, kWindowSlots, linesBefore, false);
   return passed;
+}
+
+void FollowChangedChapter() {
+  platform::FileStamp now;
+  if (!ChapterStampChanged(now)) return;
+  ShowLoadingLine();
+  FollowChange(LineAtCurrent(), now);
+  ShowStatusLine();
+}
+
+std::uint64_t WindowRebuilds() {
+  return rebuilds;
 }
 
 void KeepTypedKeysWhileShifting(bool keep) {

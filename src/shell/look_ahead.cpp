@@ -58,7 +58,7 @@ bool LookAheadStep() {
   void (*then)() = a.then;
   a.then = nullptr;
   if (then != nullptr) then();
-  return false;
+  return a.stepping;  // `then` may have begun a count of a changed chapter
 }
 
 // A count that End waits for steps soon in a wait: its helpers count on

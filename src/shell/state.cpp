@@ -1,6 +1,7 @@
 // The book shell's program-wide variables.
 #include "shell/state.h"
 
+#include "shell/chapter_stamp.h"
 #include "shell/end_walk.h"
 #include "shell/line_window.h"
 #include "shell/look_ahead.h"
@@ -28,6 +29,7 @@ void ResetShellState() {
   FirstScreenPending = 0;
   StopLookAhead();
   DropEndWalk();
+  ForgetChapterStamp();
   platform::CloseFile(ChapterFile);
   platform::IoResult();
   ChapterFile.name.clear();

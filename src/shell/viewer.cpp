@@ -150,14 +150,17 @@ void MoveOnKey() {
 }
 
 // The window slides on past slot 375 and back at slot 24 or below (also at
-// the top of the chapter, where nothing lies before the window).
+// the top of the chapter, where nothing lies before the window). A shift
+// that found the chapter changed and rebuilt the window moved the page.
 void ShiftWhereNeeded() {
+  const std::uint64_t rebuilds = WindowRebuilds();
   if (LineWindow.current > kShiftAbove) ShiftForwardShowingLoad();
   if (LineWindow.current <= kPageRows) {
     ShowLoadingLine();
     ShiftWindowBack();
     ShowStatusLine();
   }
+  if (WindowRebuilds() != rebuilds) DrawPage();
 }
 
 // A wheel notch moves as three presses of an arrow key do, the window
@@ -199,6 +202,7 @@ bool ViewerPass() {
     StatusNotice.clear();
     ShowStatusLine();
   }
+  FollowChangedChapter();  // the key acts on the chapter as it is now
   kit::ClickSound();
   if (!ActOnLetters()) return false;
   ActOnControlPairs();
@@ -271,6 +275,7 @@ void AutoScroll() {
 void AutoScrollRun() {
   bool keyWaiting = platform::KeyPressed();
   while (!keyWaiting) {
+    FollowChangedChapter();
     ++LineWindow.current;
     if (LineWindow.current > kShiftAbove) ShiftForwardShowingLoad();
     kit::ClickSound();

@@ -1,7 +1,7 @@
 // A chapter that changes while the viewer has it open: cut short, grown,
 // deleted, rewritten, or swapped for a FIFO or a directory, then paged,
 // searched, printed and shifted back. The viewer shows the lines it can still
-// read, or empty ones, keeps its window sound, and closes the file on Esc.
+// read, keeps its window sound, and closes the file on Esc.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -160,7 +160,7 @@ TEST_F(ChangingChapterTest, CutToNothingGivesEmptyLinesThenAnEmptyChapter) {
   dir.Write(kName, Numbered(1, 2000));
   Press(kEnd);
   ChangeNow([] { std::filesystem::resize_file(kName, 0); });
-  Press(kPageUp, 100);  // every back shift reads nothing
+  Press(kPageUp, 100);  // the first key finds the chapter empty
   View();
   EXPECT_TRUE(PageIsBlank()) << support::ScreenText();
   EXPECT_EQ(LineWindow.moreBefore, 0);
@@ -196,11 +196,11 @@ TEST_F(ChangingChapterTest, GrownUnderAnOpenWindowIsReadOn) {
   EXPECT_EQ(OnlyJob(), Numbered(1, 1500));
 }
 
-TEST_F(ChangingChapterTest, GrownShortChapterShowsItsNewLinesAfterHome) {
+TEST_F(ChangingChapterTest, GrownShortChapterShowsItsNewLinesAtTheNextKey) {
   dir.Write(kName, Numbered(1, 100));
   Press(kPageDown);
   ChangeNow([] { std::ofstream(kName, std::ios::app | std::ios::binary) << Numbered(101, 200); });
-  Press(kEnd);  // the window holds the whole chapter as it was read
+  Press(kEnd);  // the window reads on past the end it had met
   Press(kHome);
   Press(kEnd);
   View();
@@ -208,7 +208,7 @@ TEST_F(ChangingChapterTest, GrownShortChapterShowsItsNewLinesAfterHome) {
   // The waits after Page Down, End and Home.
   const std::vector<std::string> before(changing.bottomRows.begin() + 1,
                                         changing.bottomRows.begin() + 4);
-  EXPECT_EQ(before, (std::vector<std::string>{"Line 47", "Line 100", "Line 24"}));
+  EXPECT_EQ(before, (std::vector<std::string>{"Line 47", "Line 200", "Line 24"}));
 }
 
 TEST_F(ChangingChapterTest, SearchAfterTheChapterWasCutFindsOnlyWhatIsLeft) {

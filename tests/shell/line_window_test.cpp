@@ -412,9 +412,15 @@ TEST_F(LineWindowTest, ReloadForgetsTheRememberedStarts) {
   EXPECT_EQ(Slot(400), "Longer line 1300");
 }
 
+// Cut short or removed while the window stands after line 1500, then a back
+// shift: where the chapter no longer holds the lines the shift would reread,
+// the window is rebuilt as the walk from the start leaves it at the line that
+// was in slot 24, or at the chapter's last line where that one is gone.
 struct ShrunkCase {
   const char* name;
   std::uintmax_t keepLines;  // lines left in the file; -1: the file is removed
+  WindowState want;
+  std::int64_t linesBeforeWindow;
 };
 void PrintTo(const ShrunkCase& c, std::ostream* os) {
   *os << c.name;
@@ -423,37 +429,54 @@ void PrintTo(const ShrunkCase& c, std::ostream* os) {
 class ChapterShrunkWhileOpen : public LineWindowTest,
                                public ::testing::WithParamInterface<ShrunkCase> {};
 
-TEST_P(ChapterShrunkWhileOpen, ShiftsGiveEmptyLines) {
+TEST_P(ChapterShrunkWhileOpen, BackShiftRebuildsAtTheNearestLine) {
   OpenNumbered(2000);
   shell::LoadChapterStart();
   for (int i = 0; i < 5; ++i) Forward();
   ASSERT_EQ(LineWindow.fileLineAtEnd, 1900);
-  const std::uintmax_t keep = GetParam().keepLines;
-  if (keep == static_cast<std::uintmax_t>(-1)) {
+  const ShrunkCase& c = GetParam();
+  if (c.keepLines == static_cast<std::uintmax_t>(-1)) {
     std::filesystem::remove("chapter.txt");
   } else {
     std::uintmax_t bytes = 0;
-    for (std::uintmax_t i = 1; i <= keep; ++i) bytes += ("Line " + std::to_string(i)).size() + 2;
+    for (std::uintmax_t i = 1; i <= c.keepLines; ++i)
+      bytes += ("Line " + std::to_string(i)).size() + 2;
     std::filesystem::resize_file("chapter.txt", bytes);
   }
+  const std::uint64_t rebuilds = shell::WindowRebuilds();
 
-  Back();  // from the window after line 1500 to the one after line 1200
-  EXPECT_EQ(StateNow(), (WindowState{kOpen, 1600, 1, 1, 324}));
-  const std::uintmax_t held =
-      keep > 1200 && keep != static_cast<std::uintmax_t>(-1) ? keep - 1200 : 0;
-  ExpectSlotsHoldLines(1200, static_cast<int>(held));
-  for (int i = static_cast<int>(held) + 1; i <= 400; ++i) ASSERT_EQ(Slot(i), "") << "slot " << i;
-
-  Forward();
-  EXPECT_EQ(StateNow(), (WindowState{100, 1900, 1, 0, 76}));
+  Back();  // would reread lines 1201 to 1600
+  EXPECT_EQ(StateNow(), c.want);
+  EXPECT_EQ(shell::WindowRebuilds(), rebuilds + 1);
+  ExpectSlotsHoldLines(c.linesBeforeWindow, c.want.last);
+  Forward();  // the chapter's end is in the window: nothing to read
+  EXPECT_EQ(LineWindow.last, c.want.last);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ChapterShrunkWhileOpen,
-                         ::testing::Values(ShrunkCase{"ToNothing", 0},
-                                           ShrunkCase{"InsideTheNewWindow", 1350},
-                                           ShrunkCase{"BeforeTheNewWindow", 700},
-                                           ShrunkCase{"Removed", static_cast<std::uintmax_t>(-1)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Cut to 1,700 lines while the window stands after line 1900, what the file
+// had buffered still holds lines 1901 to 2000: the shift reads them, meets
+// the end, finds the chapter changed, and rebuilds the window at line 1700.
+TEST_F(LineWindowTest, ForwardShiftThatMeetsTheEndOfACutChapterRebuilds) {
+  OpenNumbered(2000);
+  shell::LoadChapterStart();
+  for (int i = 0; i < 5; ++i) Forward();
+  std::uintmax_t bytes = 0;
+  for (int i = 1; i <= 1700; ++i) bytes += ("Line " + std::to_string(i)).size() + 2;
+  std::filesystem::resize_file("chapter.txt", bytes);
+  const std::uint64_t rebuilds = shell::WindowRebuilds();
+  Forward();  // from line 1876
+  EXPECT_EQ(StateNow(), (WindowState{200, 1900, 1, 0, 200}));
+  EXPECT_EQ(shell::WindowRebuilds(), rebuilds + 1);
+  ExpectSlotsHoldLines(1500, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChapterShrunkWhileOpen,
+    ::testing::Values(ShrunkCase{"ToNothing", 0, {0, 0, 0, 0, 0}, 0},
+                      ShrunkCase{"InsideTheNewWindow", 1350, {150, 1600, 1, 0, 150}, 1200},
+                      ShrunkCase{"BeforeTheNewWindow", 700, {100, 1000, 1, 0, 100}, 600},
+                      ShrunkCase{"Removed", static_cast<std::uintmax_t>(-1), {0, 0, 0, 0, 0}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
