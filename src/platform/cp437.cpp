@@ -74,4 +74,9 @@ int UnicodeToCp437(char32_t cp) {
   return -1;
 }
 
+int ExactCp437(char32_t cp) {
+  const int c = UnicodeToCp437(cp);
+  return c >= 0 && Cp437ToUnicode(static_cast<std::uint8_t>(c)) == cp ? c : -1;
+}
+
 }  // namespace platform

@@ -52,6 +52,8 @@ const std::vector<KeyCase> kCases = {
     {"u umlaut typed", Char(0xFC), Byte(129)},
     {"box corner typed", Char(0x2554), Byte(201)},
     {"no code page glyph: dropped", Char(0x20AC), ""},
+    {"beta is no sharp s: dropped", Char(0x3B2), ""},
+    {"the sharp s itself", Char(0xDF), Byte(0xE1)},
     {"C1 control: dropped", Char(0x9B), ""},
     {"code past Unicode: dropped", Char(0x110000), ""},
     {"F1", Fn("KEY_F(1)"), Ext(59)},

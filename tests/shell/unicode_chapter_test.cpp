@@ -2,9 +2,11 @@
 // text beside them, double-width characters over two columns and never cut,
 // marks with their letter, a byte-order mark not shown; the stand-ins where
 // the screen cannot show a character; a box over the text and back; the
-// search by Unicode case folding, code page 437 lines as before.
+// search by Unicode case folding, code page 437 lines as before; a character
+// the code page draws with another's glyph (beta) shown and found as itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <string>
@@ -226,5 +228,149 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// Characters that code page 437 draws with another's glyph, or that a reader
+// of the old screens might take for one of its characters: each shows and is
+// searched as itself in a UTF-8 line, and the code page's byte only stands
+// in for it where the screen cannot show it.
+struct LookAlike {
+  char32_t c;
+  char32_t lookAlike;  // the code page's character it is drawn with or mistaken for
+  bool same;           // Unicode folds the two alike
+};
+
+std::string Utf8(char32_t c) {
+  std::string s;
+  platform::AppendUtf8(c, s);
+  return s;
+}
+
+const std::vector<LookAlike>& LookAlikes() {
+  static const std::vector<LookAlike> rows = [] {
+    std::vector<LookAlike> r = {
+        {0x03BC, 0x00B5, true},   // mu and the micro sign
+        {0x2126, 0x03A9, true},   // the ohm sign is omega
+        {0x03B5, 0x2208, false},  // epsilon, the code page's own, and element of
+        {0x2208, 0x03B5, false},  // and the other way round
+        {0x2205, 0x03C6, false},  // empty set and phi
+    };
+    // Every character the code page table gives another's byte (beta, the
+    // sharp s's): never one Unicode folds alike, which would need no stand-in.
+    for (char32_t c = 0x80; c < 0x110000; ++c) {
+      const int byte = platform::UnicodeToCp437(c);
+      if (byte >= 0 && platform::ExactCp437(c) < 0)
+        r.push_back({c, platform::Cp437ToUnicode(static_cast<std::uint8_t>(byte)), false});
+    }
+    return r;
+  }();
+  return rows;
+}
+
+// The byte a cell keeps for a character: as ever, whatever the screen shows.
+std::uint8_t ByteFor(char32_t c) {
+  const int byte = platform::UnicodeToCp437(c);
+  return byte >= 0 ? static_cast<std::uint8_t>(byte) : platform::kCp437Replacement;
+}
+
+TEST(LookAlikeTable, TakesTheBestFitsFromTheCodePageTable) {
+  const auto& rows = LookAlikes();
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const LookAlike& r) {
+    return r.c == 0x03B2 && r.lookAlike == 0x00DF;
+  })) << "Greek small beta, drawn by the sharp s";
+}
+
+class LookAlikeShown : public ChapterTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LookAlikeShown, InAUtf8LineAsItselfBesideItsByte) {
+  host.showsUnicode = GetParam();
+  std::string text;
+  for (const LookAlike& r : LookAlikes()) text += "x " + Utf8(r.c) + "\n";
+  Open(text);
+  shell::DrawPage();
+  const platform::CellText* plane = platform::ScreenPlane();
+  for (std::size_t i = 0; i < LookAlikes().size(); ++i) {
+    const char32_t c = LookAlikes()[i].c;
+    const int row = static_cast<int>(i) + 1;
+    const bool ownByte = platform::ExactCp437(c) >= 0;
+    EXPECT_EQ(support::CharAt(3, row), ByteFor(c)) << Utf8(c);
+    const platform::CellText& t = plane[(row - 1) * 80 + 2];
+    EXPECT_EQ(t.c[0], GetParam() && !ownByte ? c : 0) << Utf8(c);
+    if (GetParam()) {
+      EXPECT_EQ(Shown(row), "x " + Utf8(c));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LookAlikeShown, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "EveryCharacter" : "CodePageOnly");
+});
+
+TEST_F(ChapterTest, ACodePageLineKeepsTheBestFitBytes) {
+  std::string text;
+  for (const LookAlike& r : LookAlikes()) {
+    if (platform::UnicodeToCp437(r.c) >= 0 && platform::ExactCp437(r.c) < 0)
+      text += std::string("x ") + static_cast<char>(ByteFor(r.c)) + "\r\n";
+  }
+  ASSERT_FALSE(text.empty());
+  Open(text);
+  shell::DrawPage();
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(TextCells(row), 0) << "row " << row;
+  EXPECT_EQ(Shown(1), "x ß");
+}
+
+// One search on a chapter of its own: the line of the first hit, 0 for none.
+struct LookAlikeSearch {
+  std::string what;
+  std::vector<std::string> lines;
+  std::u32string phrase;
+  int hit;
+  friend void PrintTo(const LookAlikeSearch& c, std::ostream* os) { *os << c.what; }
+};
+
+std::vector<LookAlikeSearch> LookAlikeSearches() {
+  std::vector<LookAlikeSearch> cases;
+  for (const LookAlike& r : LookAlikes()) {
+    const std::u32string c(1, r.c), look(1, r.lookAlike);
+    const std::string name = Utf8(r.c), lookName = Utf8(r.lookAlike);
+    const int sameHit = r.same ? 1 : 0;
+    cases.push_back({name + " finds itself", {"a filler line", "Greek " + name + "."}, c, 2});
+    cases.push_back(
+        {name + " and the line of " + lookName, {"Greek " + lookName + "."}, c, sameHit});
+    cases.push_back(
+        {lookName + " and the line of " + name, {"Greek " + name + "."}, look, sameHit});
+    // A code page line: the byte is the character it always was.
+    const int byte = platform::UnicodeToCp437(r.c);
+    if (byte < 0) continue;
+    const std::string cp437 = std::string("Greek ") + static_cast<char>(byte) + ".";
+    cases.push_back({name + " finds its byte in a code page line", {cp437}, c, 1});
+    if (platform::UnicodeToCp437(r.lookAlike) == byte)
+      cases.push_back({lookName + " finds the same byte", {cp437}, look, 1});
+  }
+  cases.push_back({"a pasted Straβe is no Straße", {"die Straße"}, U"Straβe", 0});
+  cases.push_back({"σεπτεμβρίου finds Σεπτεμβρίου", {"1 Σεπτεμβρίου 1939"}, U"σεπτεμβρίου", 1});
+  return cases;
+}
+
+class LookAlikeSearchTest : public ChapterTest,
+                            public ::testing::WithParamInterface<LookAlikeSearch> {};
+
+TEST_P(LookAlikeSearchTest, FindsTheCharacterNotItsLookAlike) {
+  const LookAlikeSearch& c = GetParam();
+  std::string text;
+  for (const std::string& line : c.lines) text += line + "\r\n";
+  Open(text + "filler\r\n");
+  host.Paste(Next(10), c.phrase);
+  Type("\r");
+  Type("x", 1000);
+  shell::SearchChapter();
+  int hit = 0;
+  for (int row = 1; row <= static_cast<int>(c.lines.size()) && shell::searchShowFrom == 1; ++row) {
+    if (support::AttrAt(1, row) == 0x71) hit = row;
+  }
+  EXPECT_EQ(hit, c.hit) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(LookAlikes, LookAlikeSearchTest, ::testing::ValuesIn(LookAlikeSearches()),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace

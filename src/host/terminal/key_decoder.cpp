@@ -137,7 +137,9 @@ std::string DecodeCharacter(std::uint32_t code) {
   if (code == 0) return Extended(kCtrlAtScan);  // a lone 0 would swallow the next key
   if (code == 127) return std::string(1, static_cast<char>(kBackspace));
   if (code < 128) return std::string(1, static_cast<char>(code));
-  const int cp437 = platform::UnicodeToCp437(static_cast<char32_t>(code));
+  // Beta, which the code page draws with the sharp s, is no key of its own:
+  // like any character the keyboard lacks it goes to an edit line as text.
+  const int cp437 = platform::ExactCp437(static_cast<char32_t>(code));
   if (cp437 <= 0) return {};
   return std::string(1, static_cast<char>(cp437));
 }
