@@ -10,7 +10,8 @@ namespace platform {
 char32_t Cp437ToUnicode(std::uint8_t c);
 // The code page 437 character for a code point: the character itself, or
 // the one the code page has long drawn it with where it lacks it (Greek
-// small beta, drawn by the sharp s); -1 when there is none.
+// small beta, drawn by the sharp s; the Kelvin sign, by K); -1 when there
+// is none.
 int UnicodeToCp437(char32_t cp);
 // The code page 437 character that is the code point itself, as Unicode's
 // table of the code page has it, or -1: never a stand-in such as beta's.

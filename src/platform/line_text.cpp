@@ -154,8 +154,9 @@ void Character(Making& line, char32_t c) {
     line.Plain(static_cast<std::uint8_t>(cp437), c);
     return;
   }
-  // A character the code page has only a stand-in for (beta, drawn by the
-  // sharp s) keeps that byte, which shows where the text cannot.
+  // A character the code page only has a stand-in for (beta, drawn by the
+  // sharp s; the Kelvin sign, by K) keeps that byte, which shows where the
+  // text cannot.
   if (line.shown(c)) {
     line.Text(c, width, cp437 >= 0 ? static_cast<std::uint8_t>(cp437) : kCp437Replacement);
     return;
