@@ -4,6 +4,11 @@
 // taken end on a character, and nothing shown is a control. A phrase made of
 // any piece of the line, typed as its characters, never crashes the search,
 // and a piece of whole characters with no tab in it is found in the line.
+// Whole as the search has it (Utf8TextHolds): in the decomposed text, the
+// piece begins on a character that is not unicode::Attached and the one
+// after it is none either. So a piece that ends before U+1B3D, a spacing
+// sign that decomposes into a nonspacing mark and another sign, is not
+// whole, as it is not before that mark written out.
 //
 // Input: a byte for the columns (0 to 79), two for the piece's start and
 // length in characters, then the line.
@@ -27,6 +32,12 @@ void CheckAt(bool ok, const char* what, int line) {
   if (ok) return;
   std::fprintf(stderr, "fuzz_unicode_text.cpp:%d: check failed: %s\n", line, what);
   std::abort();
+}
+
+// Whether a character's decomposition begins with one that belongs to no
+// character before it.
+bool BeginsWhole(char32_t c) {
+  return !platform::unicode::Attached(platform::unicode::Decomposed(std::u32string(1, c)).front());
 }
 
 bool ShownOnlyEven(char32_t c) {
@@ -97,8 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // (no mark cut from it) is a hit, unless it holds a tab (blanks on the
   // screen) or a control (the small block).
   const std::size_t end = from + piece.size();
-  bool whole = !platform::unicode::Combining(piece.front()) &&
-               (end == chars.size() || !platform::unicode::Combining(chars[end]));
+  bool whole = BeginsWhole(piece.front()) && (end == chars.size() || BeginsWhole(chars[end]));
   for (char32_t c : piece) whole = whole && c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0);
   if (whole && !phrase.folded.empty()) Check(found);
   return 0;

@@ -71,7 +71,9 @@ void AddCharacter(char32_t c, std::int16_t maximum) {
     last = {std::move(text), std::move(shown)};
     return;
   }
-  const int code = platform::UnicodeToCp437(c);
+  // As its key where the code page has the very character; beta, drawn with
+  // the sharp s's byte, stays beta.
+  const int code = platform::ExactCp437(c);
   if (code >= 0 && Typable(static_cast<std::uint8_t>(code))) {
     AddTyped(static_cast<std::uint8_t>(code), maximum);
     return;

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/unicode.h"
+
 namespace platform {
 namespace {
 
@@ -30,13 +32,17 @@ constexpr std::array<char32_t, 128> kHigh = {
 using Pair = std::pair<char32_t, std::uint8_t>;
 
 // Sorted (code point, character) pairs for every glyph above ASCII, plus the
-// usual stand-ins (Greek small beta is drawn by the sharp s).
+// usual stand-ins: Greek small beta is drawn by the sharp s, and a character
+// that is an ASCII one in another form (the Kelvin sign) by that one, so that
+// a line's bytes hold every ASCII letter its text does.
 std::vector<Pair> BuildReverse() {
   std::vector<Pair> pairs;
   for (int c = 1; c < 32; ++c) pairs.emplace_back(kLow[c], static_cast<std::uint8_t>(c));
   pairs.emplace_back(0x2302, 0x7F);
   for (int c = 0; c < 128; ++c) pairs.emplace_back(kHigh[c], static_cast<std::uint8_t>(128 + c));
   pairs.emplace_back(0x03B2, 0xE1);
+  for (const auto& [c, ascii] : unicode::AsciiForms())
+    pairs.emplace_back(c, static_cast<std::uint8_t>(ascii));
   std::sort(pairs.begin(), pairs.end());
   return pairs;
 }
@@ -72,6 +78,11 @@ int UnicodeToCp437(char32_t cp) {
   auto it = std::lower_bound(table.begin(), table.end(), Pair{cp, 0});
   if (it != table.end() && it->first == cp) return it->second;
   return -1;
+}
+
+int ExactCp437(char32_t cp) {
+  const int c = UnicodeToCp437(cp);
+  return c >= 0 && Cp437ToUnicode(static_cast<std::uint8_t>(c)) == cp ? c : -1;
 }
 
 }  // namespace platform

@@ -102,13 +102,14 @@ struct Making {
     }
     base = -1;
   }
-  void Text(char32_t c, int width) {
+  // The character as text beside `byte`, what the cell holds for it.
+  void Text(char32_t c, int width, std::uint8_t byte) {
     if (out.size() + static_cast<std::size_t>(width) > max) {
       out.resize(max, ScreenChar{});  // what does not fit whole is not shown
       cut = true;
       return;
     }
-    Push(kCp437Replacement).text.c[0] = c;
+    Push(byte).text.c[0] = c;
     base = static_cast<int>(out.size()) - 1;
     baseCode = c;
     if (width == 2) Push(' ').text.c[0] = kWideRest;
@@ -149,12 +150,20 @@ void Character(Making& line, char32_t c) {
     return;
   }
   const int cp437 = UnicodeToCp437(c);
-  if (width == 1 && cp437 >= 0) {
+  if (width == 1 && cp437 >= 0 && Cp437ToUnicode(static_cast<std::uint8_t>(cp437)) == c) {
     line.Plain(static_cast<std::uint8_t>(cp437), c);
     return;
   }
+  // A character the code page only has a stand-in for (beta, drawn by the
+  // sharp s; the Kelvin sign, by K) keeps that byte, which shows where the
+  // text cannot.
   if (line.shown(c)) {
-    line.Text(c, width);
+    line.Text(c, width, cp437 >= 0 ? static_cast<std::uint8_t>(cp437) : kCp437Replacement);
+    return;
+  }
+  if (cp437 >= 0) {
+    const auto byte = static_cast<std::uint8_t>(cp437);
+    line.Plain(byte, Cp437ToUnicode(byte));
     return;
   }
   const std::string stand = StandIn(c);

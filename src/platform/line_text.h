@@ -1,6 +1,8 @@
 // A UTF-8 line as the screen shows it: each character as its code page 437
-// byte where the code page has it, as text beside a stand-in where the
-// terminal can show it, else as a plain transliteration or the small block.
+// byte where the code page has that very character; any other as text
+// beside a stand-in byte where the terminal can show it, else as the
+// stand-in: the code page's look-alike where it has one (beta as the sharp
+// s's byte), a plain transliteration or the small block.
 // Double-width characters take two columns, combining marks go with the
 // character before them, a byte-order mark at the start is not shown.
 #pragma once

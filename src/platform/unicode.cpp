@@ -139,6 +139,28 @@ bool Combining(char32_t c) {
   return c >= 0x300 && InRanges(Data().combining, c);
 }
 
+bool Attached(char32_t c) {
+  return c >= 0x300 && (CombiningClass(c) != 0 || Combining(c));
+}
+
+const std::vector<std::pair<char32_t, char32_t>>& AsciiForms() {
+  static const auto forms = [] {
+    std::vector<std::pair<char32_t, char32_t>> f;
+    for (const auto& d : Data().decompositions) {
+      if (d.from >= 0x80 && d.length == 1 && d.to[0] < 0x80) f.emplace_back(d.from, d.to[0]);
+    }
+    const std::size_t decomposed = f.size();
+    for (const auto& p : Data().folds) {
+      const auto end = f.begin() + static_cast<std::ptrdiff_t>(decomposed);
+      const bool known =
+          std::any_of(f.begin(), end, [&](const auto& e) { return e.first == p.from; });
+      if (p.from >= 0x80 && p.to < 0x80 && !known) f.emplace_back(p.from, p.to);
+    }
+    return f;
+  }();
+  return forms;
+}
+
 char32_t SimpleFold(char32_t c) {
   if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
   const auto& folds = Data().folds;
@@ -176,7 +198,7 @@ void FoldForSearch(std::u32string_view text, std::u32string& out) {
     // precomposed small letters).
     parts.clear();
     Decompose(c, parts);
-    for (char32_t p : parts) Decompose(SimpleFold(p), out);
+    for (char32_t p : parts) Decompose(CombiningClass(p) != 0 ? p : SimpleFold(p), out);
     reorder = true;
   }
   if (reorder) Reorder(out);

@@ -57,12 +57,12 @@ bool Utf8TextHolds(std::string_view utf8, const std::u32string& folded) {
   static thread_local std::u32string chars, line;
   LineChars(utf8, chars);
   unicode::FoldForSearch(chars, line);
-  const bool startsOnMark = unicode::Combining(folded.front());
+  // A phrase that begins with a mark finds it on any letter; line[at] is
+  // the phrase's first character, so only the end needs looking at.
   for (std::size_t at = line.find(folded); at != std::u32string::npos;
        at = line.find(folded, at + 1)) {
     const std::size_t end = at + folded.size();
-    if (!startsOnMark && unicode::Combining(line[at])) continue;
-    if (end < line.size() && unicode::Combining(line[end])) continue;
+    if (end < line.size() && unicode::Attached(line[end])) continue;
     return true;
   }
   return false;

@@ -13,7 +13,9 @@
 #include "kit/sound.h"
 #include "kit/state.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/phrase_scan.h"
+#include "platform/unicode.h"
 #include "platform/unicode_phrase.h"
 #include "shell/line_window.h"
 #include "shell/slot_text.h"
@@ -66,18 +68,28 @@ void UpperCaseIntoWorkLine(const LineSlot& slot) {
 // The phrase as the scan looks for it. Lines are compared as their bytes,
 // upper-cased from a to z; a phrase beyond ASCII is compared with UTF-8 lines
 // by Unicode case folding instead, and with the others by its code page 437
-// bytes, where it has them.
+// bytes, where it has them. An ASCII phrase is looked for in a UTF-8 line's
+// bytes too, which hold every hit its text holds and more (a letter whose
+// accent is a mark of its own, a stand-in of several letters): a line whose
+// bytes hold it is then judged by its text, as a phrase beyond ASCII is.
 struct Phrase {
   PhraseToFind bytes;
   bool unicode = false;
   bool bytesExist = true;
-  std::u32string folded;
+  std::u32string folded;  // decomposed and case-folded, for UTF-8 lines
 
   bool empty() const { return !unicode && bytes.text.empty(); }
 };
 
 bool IsAscii(std::u32string_view text) {
   return std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; });
+}
+
+// The characters that code page 437 bytes stand for.
+std::u32string CodePageChars(std::string_view bytes) {
+  std::u32string chars;
+  for (char b : bytes) chars.push_back(platform::Cp437ToUnicode(static_cast<std::uint8_t>(b)));
+  return chars;
 }
 
 // The phrase from the answer the search box left: its bytes in AnswerText,
@@ -88,20 +100,27 @@ Phrase PhraseOfAnswer() {
   const platform::UnicodePhrase typed = platform::UnicodePhraseOf(kit::AnswerChars);
   if (typed.ascii) {
     p.bytes = PhraseOf(kit::AnswerText.view());
+    p.folded = platform::unicode::FoldedForSearch(CodePageChars(kit::AnswerText.view()));
     return p;
   }
+  p.folded = typed.folded;
   if (IsAscii(typed.folded)) {
     // A character that folds to ASCII (the Kelvin sign): an ASCII phrase.
     upperCased.assign(typed.folded.begin(), typed.folded.end());
   } else {
     p.unicode = true;
     p.bytesExist = typed.bytesExist;
-    p.folded = typed.folded;
     upperCased = typed.bytes;
   }
   platform::UpperCaseText(upperCased.data(), upperCased.size());
   p.bytes = PhraseOf(upperCased);
   return p;
+}
+
+// Whether the slot's text, where it has one, holds the folded phrase.
+bool TextHolds(int slot, const std::u32string& folded) {
+  const std::string_view text = SlotText(slot);
+  return text.empty() || platform::Utf8TextHolds(text, folded);
 }
 
 // Whether the slot's line holds the phrase, whatever the case of its letters.
@@ -113,7 +132,11 @@ bool LineHolds(int slot, const Phrase& phrase) {
     if (!phrase.bytesExist) return false;
   }
   const LineSlot& line = LineWindow.slot(slot);
-  return platform::LineHoldsPhrase(line.chars, line.length, phrase.bytes, upperCased);
+  if (phrase.unicode || !SlotTextsHeld)
+    return platform::LineHoldsPhrase(line.chars, line.length, phrase.bytes, upperCased);
+  // An ASCII phrase that a UTF-8 line's bytes hold: its text decides.
+  return platform::LineHoldsPhrase(line.chars, line.length, phrase.bytes, upperCased) &&
+         TextHolds(slot, phrase.folded);
 }
 
 // A run of the chapter's plain lines may be passed by the scan when it

@@ -64,6 +64,8 @@ const std::vector<CharacterCase> kCharacters = {
     {"u umlaut typed", 0xFC, Byte(129)},
     {"box corner typed", 0x2554, Byte(201)},
     {"no code page glyph: none", 0x20AC, kNone},
+    {"beta is no sharp s: none", 0x3B2, kNone},
+    {"the sharp s itself", 0xDF, Byte(0xE1)},
     {"C1 control: none", 0x9B, kNone},
     {"code past Unicode: none", 0x110000, kNone},
 };

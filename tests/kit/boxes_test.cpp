@@ -402,6 +402,10 @@ TEST_F(BoxTest, EditLineKeepsTheCharactersTheTerminalSent) {
        U"ab",
        "ab"},
       {"a mark goes with its letter", {Paste("e\xcc\x81x"), Key(13)}, U"e\u0301x", "ex"},
+      {"beta stays beta beside the sharp s's byte",
+       {Paste("\xce\xb2"), Keys("\xE1"), Key(13)},
+       U"\u03B2\u00DF",
+       "\xE1\xE1"},
   };
   for (const Case& c : cases) {
     dialog_test::Schedule(host, c.steps);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/unicode.h"
+
 namespace {
 
 TEST(Cp437Test, EveryCharacterRoundTrips) {
@@ -30,6 +32,22 @@ TEST(Cp437Test, KnownGlyphs) {
   }
   EXPECT_EQ(platform::Cp437ToUnicode(0xCD), U'\u2550');
   EXPECT_EQ(platform::Cp437ToUnicode(0x7F), U'\u2302');
+}
+
+// The stand-ins are bytes of other characters: never a character's own.
+TEST(Cp437Test, AStandInIsNoExactCharacter) {
+  const std::vector<std::pair<char32_t, int>> chars = {
+      {U'\u00DF', 0xE1}, {U'\u03B2', -1}, {U'K', 'K'}, {U'\u212A', -1}, {U'\u03B5', 0xEE},
+  };
+  for (const auto& [cp, c] : chars) {
+    SCOPED_TRACE(static_cast<std::uint32_t>(cp));
+    EXPECT_EQ(platform::ExactCp437(cp), c);
+  }
+  // A character that is an ASCII one in another form is drawn by that one.
+  for (const auto& [cp, ascii] : platform::unicode::AsciiForms()) {
+    SCOPED_TRACE(static_cast<std::uint32_t>(cp));
+    EXPECT_EQ(platform::UnicodeToCp437(cp), static_cast<int>(ascii));
+  }
 }
 
 }  // namespace

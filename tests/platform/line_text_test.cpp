@@ -1,6 +1,6 @@
 // UTF-8 lines as the screen shows them: code page 437 bytes where the code
-// page has the character, text beside a stand-in where the terminal shows
-// it, double-width characters over two columns and never cut, combining
+// page has the very character, text beside a stand-in where the terminal
+// shows it, double-width characters over two columns and never cut, combining
 // marks with their letter, a byte-order mark not shown, and the plain
 // stand-ins where the terminal cannot show a character.
 #include "platform/line_text.h"
@@ -55,6 +55,8 @@ TEST(LineText, CharactersAsTheScreenShowsThem) {
       {"a letter code page 437 has", "\xc3\xa9", 79, {"#130"}},
       {"Greek it has", "\xce\xb1\xce\xa9", 79, {"#224", "#234"}},
       {"Greek it lacks", "\xce\xbb", 79, {"#254|U+03BB"}},
+      {"beta beside the sharp s's byte", "\xce\xb2", 79, {"#225|U+03B2"}},
+      {"the Kelvin sign beside a K", "\xe2\x84\xaa", 79, {"K|U+212A"}},
       {"Cyrillic", "\xd0\x96", 79, {"#254|U+0416"}},
       {"a CJK ideograph takes two columns",
        "\xe4\xb8\xad"
@@ -122,6 +124,8 @@ TEST(LineText, WhereTheTerminalCannotShowACharacter) {
       {"the copyright sign", "\xc2\xa9", 79, {"(", "c", ")"}},
       {"the euro sign", "\xe2\x82\xac", 79, {"E", "U", "R"}},
       {"a letter without its accent", "\xc5\x99", 79, {"r"}},
+      {"beta as the sharp s it is drawn with", "\xce\xb2", 79, {"#225"}},
+      {"the ASCII letter a character is a form of", "\xe2\x84\xaa\xc5\xbf", 79, {"K", "s"}},
       {"a stand-in cut at the end", "ab\xe2\x82\xac", 4, {"a", "b", "E", "U"}},
       {"else the block", "\xd0\x96\xe4\xb8\xad", 79, {"#254", "#254"}},
       {"a mark the terminal cannot show is left out", "e\xcc\x81", 79, {"e"}},
@@ -131,6 +135,15 @@ TEST(LineText, WhereTheTerminalCannotShowACharacter) {
     platform::DecodeLineChars(c.bytes, c.max, ShowsNothing, chars);
     EXPECT_EQ(Words(chars), c.words) << c.what;
   }
+}
+
+// Where the terminal shows the mark but not beta, the mark goes with the
+// sharp s that the cell shows.
+TEST(LineText, AMarkOnABestFitGoesWithTheGlyphShown) {
+  std::vector<ScreenChar> chars;
+  platform::DecodeLineChars(
+      "\xce\xb2\xcc\x81", 79, [](char32_t c) { return c == 0x301; }, chars);
+  EXPECT_EQ(Words(chars), std::vector<std::string>{"#225|U+00DF|U+0301"});
 }
 
 // What a line's slot keeps as its text: the bytes up to the last column shown.

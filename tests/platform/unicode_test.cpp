@@ -73,6 +73,31 @@ TEST(Unicode, TwoSpellingsOfOneTextCompareEqual) {
   EXPECT_EQ(FoldedForSearch(U"\u00C6R\u00D8"), FoldedForSearch(U"\u00E6r\u00F8"));
   EXPECT_EQ(FoldedForSearch(U"\u212A"), U"k");
   EXPECT_NE(FoldedForSearch(U"stra\u00DFe"), FoldedForSearch(U"STRASSE"));
+  // A mark keeps its form: the ypogegrammeni stays on its alpha.
+  EXPECT_EQ(FoldedForSearch(U"\u1FBC"), U"\u03B1\u0345");
+  EXPECT_EQ(FoldedForSearch(U"\u1FB3"), U"\u03B1\u0345");
+}
+
+TEST(Unicode, WhatBelongsToTheCharacterBefore) {
+  using platform::unicode::Attached;
+  EXPECT_TRUE(Attached(0x0301)) << "a combining accent";
+  EXPECT_TRUE(Attached(0x20DD)) << "an enclosing mark";
+  EXPECT_TRUE(Attached(0x1B3C)) << "a nonspacing vowel sign of class 0";
+  EXPECT_TRUE(Attached(0x1D165)) << "a spacing mark of a combining class";
+  EXPECT_FALSE(Attached(0x0903)) << "a spacing mark of none";
+  EXPECT_FALSE(Attached('e'));
+  EXPECT_FALSE(Attached(0x03B9)) << "iota";
+}
+
+TEST(Unicode, TheCharactersThatAreAsciiInAnotherForm) {
+  const std::vector<std::pair<char32_t, char32_t>> expected = {
+      {0x037E, ';'},  // the Greek question mark
+      {0x1FEF, '`'},  // the Greek varia
+      {0x212A, 'K'},  // the Kelvin sign, by decomposition before folding
+      {0x017F, 's'},  // the long s folds
+  };
+  // Not a letter with its accent, which is more than its letter (é, Å).
+  EXPECT_EQ(platform::unicode::AsciiForms(), expected);
 }
 
 }  // namespace

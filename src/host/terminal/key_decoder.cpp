@@ -156,7 +156,9 @@ KeyCode DecodeCharacter(char32_t c) {
   if (c == 0) return KeyCode::Extended(kCtrlAtScan);  // a lone 0 would swallow the next key
   if (c == 127) return KeyCode::Byte(kBackspace);
   if (c < 128) return KeyCode::Byte(static_cast<std::uint8_t>(c));
-  const int cp437 = platform::UnicodeToCp437(c);
+  // Beta, which the code page draws with the sharp s, is no key of its own:
+  // like any character the keyboard lacks it goes to an edit line as text.
+  const int cp437 = platform::ExactCp437(c);
   if (cp437 <= 0) return {};
   return KeyCode::Byte(static_cast<std::uint8_t>(cp437));
 }
