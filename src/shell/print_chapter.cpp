@@ -16,9 +16,9 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/utf8.h"
-#include "shell/line_window.h"
 #include "shell/print_help.h"
 #include "shell/state.h"
+#include "shell/window/line_window.h"
 
 namespace shell {
 namespace {

@@ -10,7 +10,7 @@
 #include "kit/sound.h"
 #include "kit/state.h"
 #include "platform/console.h"
-#include "shell/line_window.h"
+#include "shell/window/line_window.h"
 
 namespace shell {
 namespace {

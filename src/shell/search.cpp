@@ -17,9 +17,9 @@
 #include "platform/phrase_scan.h"
 #include "platform/unicode.h"
 #include "platform/unicode_phrase.h"
-#include "shell/line_window.h"
-#include "shell/slot_text.h"
 #include "shell/state.h"
+#include "shell/window/line_window.h"
+#include "shell/window/slot_text.h"
 
 namespace shell {
 namespace {

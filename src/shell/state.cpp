@@ -1,11 +1,11 @@
 // The book shell's program-wide variables.
 #include "shell/state.h"
 
-#include "shell/chapter_stamp.h"
-#include "shell/end_walk.h"
-#include "shell/line_window.h"
-#include "shell/look_ahead.h"
-#include "shell/slot_text.h"
+#include "shell/window/chapter_stamp.h"
+#include "shell/window/end_walk.h"
+#include "shell/window/line_window.h"
+#include "shell/window/look_ahead.h"
+#include "shell/window/slot_text.h"
 
 namespace shell {
 

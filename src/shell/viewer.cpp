@@ -11,13 +11,13 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/end_walk.h"
-#include "shell/line_window.h"
-#include "shell/look_ahead.h"
 #include "shell/print_help.h"
 #include "shell/search.h"
-#include "shell/slot_text.h"
 #include "shell/state.h"
+#include "shell/window/end_walk.h"
+#include "shell/window/line_window.h"
+#include "shell/window/look_ahead.h"
+#include "shell/window/slot_text.h"
 
 namespace shell {
 namespace {

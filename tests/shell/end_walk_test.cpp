@@ -6,7 +6,7 @@
 // counting, or at once on the chapter counted before) is the window that
 // the forward shifts give, slot for slot, and so are the page drawn, the
 // file's place, WorkLine, the starts remembered and three back shifts after.
-#include "shell/end_walk.h"
+#include "shell/window/end_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/line_window.h"
-#include "shell/look_ahead.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
+#include "shell/window/line_window.h"
+#include "shell/window/look_ahead.h"
 #include "support/program.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // chapter is long. The page from the end of the file stands in slots 77 to
 // 100 while the count runs; the window as End found it is kept aside, and
 // the walk is made from it when the count is in, exactly as without it.
-#include "shell/end_walk.h"
+#include "shell/window/end_walk.h"
 
 #include <algorithm>
 #include <array>
@@ -10,11 +10,11 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/line_window.h"
-#include "shell/look_ahead.h"
-#include "shell/slot_text.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
+#include "shell/window/line_window.h"
+#include "shell/window/look_ahead.h"
+#include "shell/window/slot_text.h"
 
 namespace shell {
 namespace {

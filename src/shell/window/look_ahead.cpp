@@ -2,7 +2,7 @@
 // made in the reader's waits (each step a bounded number of bytes, however
 // long its lines) and, when End needs it at once, on helper threads as well.
 // The window asks it how many whole shifts lie ahead.
-#include "shell/look_ahead.h"
+#include "shell/window/look_ahead.h"
 
 #include <algorithm>
 
@@ -10,8 +10,8 @@
 #include "platform/dos.h"
 #include "platform/line_count.h"
 #include "platform/processor.h"
-#include "shell/line_anchors.h"
 #include "shell/state.h"
+#include "shell/window/line_anchors.h"
 
 namespace shell {
 namespace {

@@ -5,7 +5,7 @@
 // pass over whole shifts takes from the look-ahead's count how many of them
 // the chapter holds. A chapter changed under the window is followed: read on
 // where it still holds what the window read, else the window is rebuilt.
-#include "shell/line_window.h"
+#include "shell/window/line_window.h"
 
 #include <algorithm>
 #include <array>
@@ -18,11 +18,11 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/chapter_stamp.h"
-#include "shell/line_anchors.h"
-#include "shell/look_ahead.h"
-#include "shell/slot_text.h"
 #include "shell/state.h"
+#include "shell/window/chapter_stamp.h"
+#include "shell/window/line_anchors.h"
+#include "shell/window/look_ahead.h"
+#include "shell/window/slot_text.h"
 
 namespace shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/slot_text.h"
+#include "shell/window/slot_text.h"
 
 #include <algorithm>
 #include <array>
