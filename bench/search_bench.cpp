@@ -14,7 +14,7 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/phrase_scan.h"
-#include "shell/print_help.h"
+#include "shell/print_chapter.h"
 #include "shell/search.h"
 #include "shell/state.h"
 #include "shell/window/line_window.h"

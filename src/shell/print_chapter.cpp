@@ -3,6 +3,8 @@
 // file and window stay as they were whatever becomes of the copy. Row 25
 // shows how far the copy has got and Esc cancels it; the printer is never
 // waited on for long, and a copy that does not finish is never printed.
+#include "shell/print_chapter.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -16,7 +18,6 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/utf8.h"
-#include "shell/print_help.h"
 #include "shell/state.h"
 #include "shell/window/line_window.h"
 

@@ -11,6 +11,7 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "shell/print_chapter.h"
 #include "shell/print_help.h"
 #include "shell/search.h"
 #include "shell/state.h"
