@@ -21,7 +21,6 @@
 #include "shell/state.h"
 #include "shell/viewer.h"
 #include "shell/window/line_window.h"
-#include "shell/window/slot_text.h"
 #include "support/fake_host.h"
 
 namespace {

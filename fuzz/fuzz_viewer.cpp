@@ -35,6 +35,7 @@
 #include "shell/state.h"
 #include "shell/viewer.h"
 #include "shell/window/end_walk.h"
+#include "shell/window/line_anchors.h"
 #include "shell/window/line_window.h"
 #include "shell/window/look_ahead.h"
 #include "shell/window/slot_text.h"

@@ -22,6 +22,7 @@
 #include "shell/file_book.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
+#include "shell/window/line_window.h"
 
 namespace shell {
 namespace {

@@ -19,7 +19,6 @@
 #include "platform/unicode_phrase.h"
 #include "shell/state.h"
 #include "shell/window/line_window.h"
-#include "shell/window/slot_text.h"
 
 namespace shell {
 namespace {
@@ -28,7 +27,6 @@ using platform::PhraseOf;
 using platform::PhraseToFind;
 
 constexpr int kContextLines = 10;
-constexpr int kSlideAfter = 375;
 constexpr int kScreenRows = 25;
 constexpr std::uint8_t kEnter = 13;
 constexpr int kBlink = 128;
@@ -271,7 +269,7 @@ void ScanForPhrase() {
   while (w.current <= w.last) {
     if (SlotHoldsPhrase(w.current, phrase) && !ShowHitAndAsk()) return;
     ++w.current;
-    if (w.current > kSlideAfter) {
+    if (w.current > kShiftAbove) {
       // Stretches of the chapter that cannot hold the phrase are passed
       // without storing their lines.
       if (!phrase.empty() && !RestOfWindowHolds(phrase)) PassWholeShifts(&RunCannotHold, &phrase);

@@ -15,18 +15,13 @@
 #include "shell/print_help.h"
 #include "shell/search.h"
 #include "shell/state.h"
-#include "shell/window/end_walk.h"
 #include "shell/window/line_window.h"
-#include "shell/window/look_ahead.h"
-#include "shell/window/slot_text.h"
 
 namespace shell {
 namespace {
 
 constexpr std::uint8_t kEsc = 27;
-constexpr std::int16_t kPageRows = 24;
 constexpr std::int16_t kPageStep = 23;
-constexpr std::int16_t kShiftAbove = 375;
 constexpr int kWheelLines = 3;
 
 // Movement codes: each is the scan code of a key and also an upper-cased letter.
@@ -69,7 +64,7 @@ std::int16_t WrappedColor(std::int16_t c) {
 
 // The file's I/O result is read and dropped, so it cannot reach the next open.
 void CloseChapter() {
-  StopLookAhead();
+  CloseLineWindow();
   platform::CloseFile(ChapterFile);
   platform::IoResult();
 }
@@ -147,7 +142,7 @@ void MoveOnKey() {
     LoadChapterStart();
     w.current = kPageRows;
   }
-  if (key == kCodeEnd) WalkToEnd();
+  if (key == kCodeEnd) WalkToEnd(&DrawPage);
 }
 
 // The window slides on past slot 375 and back at slot 24 or below (also at

@@ -20,6 +20,7 @@
 #include "platform/dos.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
+#include "shell/window/line_anchors.h"
 #include "shell/window/line_window.h"
 #include "shell/window/look_ahead.h"
 #include "support/program.h"
@@ -173,7 +174,7 @@ class EndWalk : public support::HostTest, public ::testing::WithParamInterface<E
     const std::string& text = GetParam().text;
     const bool countLeft =
         LineWindow.moreAfter != 0 && platform::FilePosition(shell::ChapterFile) < text.size();
-    shell::WalkToEnd();
+    shell::WalkToEnd(&shell::DrawPage);
     DrawAsTheViewer();
     const bool waiting = support::RowText(25) == kLoadingRow;
     EXPECT_EQ(waiting, way != Way::CountedBefore && countLeft) << "the end shown first";

@@ -11,6 +11,7 @@
 #include "kit/state.h"
 #include "platform/dos.h"
 #include "shell/state.h"
+#include "shell/window/line_anchors.h"
 #include "shell/window/line_window.h"
 #include "support/program.h"
 

@@ -19,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "shell/state.h"
+#include "shell/window/line_anchors.h"
 #include "shell/window/line_window.h"
 #include "shell/window/look_ahead.h"
 #include "support/program.h"

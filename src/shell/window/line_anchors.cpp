@@ -131,4 +131,8 @@ void SetLineAnchorLimit(int entries) {
   ForgetLineAnchors();
 }
 
+void ResetLineAnchors() {
+  SetLineAnchorLimit(kMaxAnchors);
+}
+
 }  // namespace shell

@@ -12,6 +12,7 @@
 #include "platform/processor.h"
 #include "shell/state.h"
 #include "shell/window/line_anchors.h"
+#include "shell/window/line_window.h"
 
 namespace shell {
 namespace {
@@ -147,6 +148,14 @@ std::int64_t WholeShiftsAhead() {
 
 void SetLookAheadLimits(const LookAheadLimits& limits) {
   Ahead.limits = limits;
+}
+
+void ResetLookAhead() {
+  StopLookAhead();
+  LookAheadRecord& a = Ahead;
+  a.fromLine = 0;
+  a.counted = 0;
+  a.limits = {};
 }
 
 }  // namespace shell
