@@ -28,7 +28,6 @@ using platform::PrinterStatus;
 
 constexpr std::size_t kPrintedMax = 255;
 constexpr std::uint8_t kYes = 'Y';
-constexpr std::uint8_t kEsc = 27;
 // The longest one wait on the printer keeps Esc from being seen.
 constexpr int kPrinterWaitMs = 50;
 constexpr std::size_t kPlainRun = 64;  // plain lines taken from the file at a time
@@ -67,7 +66,7 @@ PrintRunRecord PrintRun;
 std::string PrintedLine;  // the original bytes of one line, reused
 
 void PageWindow() {
-  platform::Window(1, 1, 80, 24);
+  platform::Window(1, 1, 80, kPageRows);
 }
 
 void AskForPaperCopy() {
@@ -112,7 +111,7 @@ bool EscTyped() {
       ++i;  // an extended key's scan code
       continue;
     }
-    if (static_cast<std::uint8_t>(dropped.bytes[i]) == kEsc) return true;
+    if (static_cast<std::uint8_t>(dropped.bytes[i]) == kit::kEsc) return true;
   }
   return false;
 }

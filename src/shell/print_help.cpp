@@ -36,7 +36,7 @@ static_assert(kHelpRule.size() == 75);
 static_assert(kHelpContinue.size() == 72);
 
 void PageWindow() {
-  platform::Window(1, 1, 80, 24);
+  platform::Window(1, 1, 80, kPageRows);
 }
 
 void TextColors() {

@@ -14,7 +14,7 @@ std::int16_t searchShowFrom = 0;
 std::int16_t searchShowAfter = 0;
 std::vector<std::string> BookFiles;
 std::string BookFilesDirectory;
-platform::OneBased<std::string, 45> WholeFileNames;
+platform::OneBased<std::string, kMostChapters> WholeFileNames;
 FixedString<80> StatusNotice;
 
 // The window is reset first: the helper threads of its count may still be

@@ -3,6 +3,7 @@
 // (shell/window/line_window.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,12 +16,19 @@ namespace shell {
 
 using platform::FixedString;
 
+// The characters a title keeps.
+constexpr std::size_t kWidestTitle = 76;
+// The characters of a file-name line that fileNames keeps.
+constexpr std::size_t kFileNameLength = 12;
+// The entry slots of bbok.cfg: the most chapters a book holds.
+constexpr int kMostChapters = 45;
+
 struct BookConfigRecord {
-  platform::OneBased<FixedString<76>, 3> titles;
+  platform::OneBased<FixedString<kWidestTitle>, 3> titles;
   bool centerEntries = false;
   std::uint8_t entryCount = 0;
-  platform::OneBased<FixedString<76>, 46> entries;
-  platform::OneBased<FixedString<12>, 45> fileNames;
+  platform::OneBased<FixedString<76>, kMostChapters + 1> entries;  // and "QUIT"
+  platform::OneBased<FixedString<kFileNameLength>, kMostChapters> fileNames;
 };
 
 extern BookConfigRecord BookConfig;
@@ -41,7 +49,7 @@ extern std::string BookFilesDirectory;
 // The whole file-name line of entry k, trailing blanks removed, where it
 // is longer than the 12 characters that fileNames[k] keeps; empty where it
 // is not. It is opened only when fileNames[k] names no file.
-extern platform::OneBased<std::string, 45> WholeFileNames;
+extern platform::OneBased<std::string, kMostChapters> WholeFileNames;
 // What row 25 says in place of the status line until the viewer's next key
 // (how a print ended); empty for nothing.
 extern FixedString<80> StatusNotice;

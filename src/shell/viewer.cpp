@@ -20,7 +20,6 @@
 namespace shell {
 namespace {
 
-constexpr std::uint8_t kEsc = 27;
 constexpr std::int16_t kPageStep = 23;
 constexpr int kWheelLines = 3;
 
@@ -116,7 +115,7 @@ void ActOnControlPairs() {
   if (kit::LastKey == kCtrlK) {
     kit::DrainKeys();
     kit::LastKey = ReadKeyUpper();
-    if (kit::LastKey == kCtrlX || kit::LastKey == 'X') kit::LastKey = kEsc;
+    if (kit::LastKey == kCtrlX || kit::LastKey == 'X') kit::LastKey = kit::kEsc;
   }
   if (kit::LastKey == kCtrlQ) {
     kit::DrainKeys();
@@ -233,7 +232,7 @@ void ViewerLoop() {
   kit::FoundSound();
   if (LineWindow.last >= kPageRows) LineWindow.current = kPageRows;
   DrawPage();
-  while (kit::LastKey != kEsc) {
+  while (kit::LastKey != kit::kEsc) {
     if (!ViewerPass()) {
       CloseChapter();
       return;

@@ -494,7 +494,7 @@ void DrawFirstScreen() {
 }
 
 void ShowLoadingLine() {
-  ShowBarText(kLoadingText, kit::ColorScheme.barFg + 128);
+  ShowBarText(kLoadingText, kit::ColorScheme.barFg + platform::kBlink);
 }
 
 void ShowStatusLine() {
