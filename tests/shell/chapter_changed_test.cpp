@@ -21,6 +21,7 @@
 #include "shell/state.h"
 #include "shell/viewer.h"
 #include "shell/window/end_walk.h"
+#include "shell/window/line_window.h"
 #include "shell/window/look_ahead.h"
 #include "shell/window/slot_text.h"
 #include "support/program.h"

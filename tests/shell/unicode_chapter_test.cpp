@@ -22,7 +22,7 @@
 #include "shell/search.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
-#include "shell/window/slot_text.h"
+#include "shell/window/line_window.h"
 #include "support/program.h"
 
 namespace {
