@@ -13,6 +13,7 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "shell/state.h"
+#include "shell/window/line_window.h"
 #include "support/fake_host.h"
 #include "support/reset.h"
 

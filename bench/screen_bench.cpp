@@ -22,9 +22,9 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/host.h"
-#include "shell/line_window.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
+#include "shell/window/line_window.h"
 
 namespace {
 

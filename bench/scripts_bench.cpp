@@ -17,11 +17,10 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/line_window.h"
 #include "shell/search.h"
-#include "shell/slot_text.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
+#include "shell/window/line_window.h"
 #include "support/fake_host.h"
 
 namespace {

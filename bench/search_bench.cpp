@@ -14,10 +14,10 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/phrase_scan.h"
-#include "shell/line_window.h"
-#include "shell/print_help.h"
+#include "shell/print_chapter.h"
 #include "shell/search.h"
 #include "shell/state.h"
+#include "shell/window/line_window.h"
 #include "support/fake_host.h"
 #include "support/reset.h"
 

@@ -16,11 +16,11 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/host.h"
-#include "shell/end_walk.h"
-#include "shell/line_window.h"
-#include "shell/look_ahead.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
+#include "shell/window/line_anchors.h"
+#include "shell/window/line_window.h"
+#include "shell/window/look_ahead.h"
 #include "support/fake_host.h"
 #include "support/reset.h"
 
@@ -180,7 +180,7 @@ void EndFirst(benchmark::State& state, bool untilWalked) {
     shell::LoadChapterStart();
     shell::LineWindow.current = 24;
     state.ResumeTiming();
-    shell::WalkToEnd();
+    shell::WalkToEnd(&shell::DrawPage);
     while (untilWalked && platform::RunIdleWork()) {
     }
     state.PauseTiming();
@@ -209,7 +209,7 @@ void EndCounted(benchmark::State& state) {
     shell::LoadChapterStart();  // the count of the unchanged chapter is kept
     shell::LineWindow.current = 24;
     state.ResumeTiming();
-    shell::WalkToEnd();
+    shell::WalkToEnd(&shell::DrawPage);
   }
   CloseChapter();
 }

@@ -22,7 +22,6 @@ constexpr char kBottomLeft = '\xC8';   // 200
 constexpr char kBottomRight = '\xBC';  // 188
 constexpr char kDouble = '\xCD';       // 205
 constexpr char kSide = '\xBA';         // 186
-constexpr int kListLines = 46;
 
 // One horizontal edge of the frame: a corner, w + 2 double lines, a corner.
 std::string Edge(char leftCorner, int w, char rightCorner) {

@@ -122,12 +122,12 @@ std::string EditLine(std::int16_t column, std::int16_t row, std::int16_t maximum
   field.clear();
   LastKey = 0;
   platform::AcceptPaste(true);
-  while (LastKey != 13 && LastKey != 27) {
+  while (LastKey != kEnter && LastKey != kEsc) {
     platform::GotoXY(column + Columns(), row);
     LastKey = ReadTypedKeyOrPointer();
     if (LastKey == 0) AddPaste(maximum);
-    if (LastKey == KeyPointerSelect) LastKey = 13;
-    if (LastKey == KeyPointerCancel) LastKey = 27;
+    if (LastKey == KeyPointerSelect) LastKey = kEnter;
+    if (LastKey == KeyPointerCancel) LastKey = kEsc;
     if (Typable(LastKey)) AddTyped(LastKey, maximum);
     if (LastKey == 8 && !field.empty()) field.pop_back();
     Show(column, row, maximum);

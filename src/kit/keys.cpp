@@ -12,7 +12,6 @@ namespace kit {
 namespace {
 
 constexpr int kPointerInterrupt = 0x33;
-constexpr std::uint8_t kInterruptReturn = 0xCF;
 
 // The middle of the driver's space, and the dead zone of one cell around it.
 constexpr std::uint16_t kMiddleX = 320;
@@ -75,7 +74,7 @@ void PointerCall(std::uint16_t& ax, std::uint16_t& bx, std::uint16_t& cx, std::u
 bool PointerPresent() {
   const platform::FarPointer vector = platform::GetInterruptVector(kPointerInterrupt);
   if (vector.segment == 0 && vector.offset == 0) return false;
-  return platform::PeekByte(vector) != kInterruptReturn;
+  return platform::PeekByte(vector) != platform::kInterruptReturn;
 }
 
 void HidePointer() {

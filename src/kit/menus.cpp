@@ -17,7 +17,6 @@
 namespace kit {
 namespace {
 
-constexpr int kListLines = 46;
 constexpr char kDividerTop = '\xD1';     // 209
 constexpr char kDividerMiddle = '\xB3';  // 179
 constexpr char kDividerBottom = '\xCF';  // 207
@@ -196,8 +195,8 @@ void RunMenu(Layout layout, std::int16_t left, std::int16_t top) {
     ReadMenuKey(layout);
     MoveBar(layout);
     if (LastKey == KeyPointerSelect) ChooseClickedEntry(layout);
-    if (LastKey == KeyPointerSelect) LastKey = 13;
-    if (LastKey == KeyPointerCancel) LastKey = 27;
+    if (LastKey == KeyPointerSelect) LastKey = kEnter;
+    if (LastKey == KeyPointerCancel) LastKey = kEsc;
   } while (IsMove(LastKey));
   SetLayoutFlag(layout, 0);
   PopScreen();

@@ -35,7 +35,7 @@ void KitStartup() {
                  .shadowColor = 0};
   platform::TextColor(ColorScheme.textFg);
   platform::TextBackground(ColorScheme.textBg);
-  for (int i = 1; i <= 46; ++i) TextList.lines[i].clear();
+  for (int i = 1; i <= kListLines; ++i) TextList.lines[i].clear();
   if (PointerPresent()) HidePointer();
   platform::ClrScr();
 }

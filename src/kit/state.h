@@ -27,9 +27,11 @@ struct ColorSchemeRecord {
   std::int16_t shadowColor = 0;
 };
 
-// The list that every box and menu shows, lines numbered 1 to 46.
+// The lines of the list that every box and menu shows, numbered 1 to 46.
+constexpr std::int16_t kListLines = 46;
+
 struct TextListRecord {
-  platform::OneBased<FixedString<76>, 46> lines;
+  platform::OneBased<FixedString<76>, kListLines> lines;
   std::int16_t count = 0;
   std::int16_t width = 0;
   std::uint8_t centerLines = 0;
@@ -73,6 +75,10 @@ constexpr std::uint8_t KeyPointerDown = 172;
 constexpr std::uint8_t KeyPointerUp = 173;
 constexpr std::uint8_t KeyPointerSelect = 174;
 constexpr std::uint8_t KeyPointerCancel = 175;
+// The keys that close a dialog or menu as LastKey holds them, the left and
+// right pointer buttons taken as them.
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kEsc = 27;
 
 extern ColorSchemeRecord ColorScheme;
 extern std::uint8_t SoundOn;

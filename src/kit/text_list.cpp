@@ -9,8 +9,6 @@
 namespace kit {
 namespace {
 
-constexpr std::int16_t kListLines = 46;
-
 // The lines in use, kept within the list even if a caller raised `count` too far.
 std::int16_t LinesInUse() {
   return std::clamp<std::int16_t>(TextList.count, 0, kListLines);

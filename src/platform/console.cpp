@@ -14,8 +14,6 @@
 namespace platform {
 namespace {
 
-constexpr int kCells = kScreenColumns * kScreenRows;
-
 // How a queued byte came: in a wait or during work that ended within
 // kTypeAheadMs (kept), during the work in hand, or during longer work.
 enum class Arrival : std::uint8_t { Kept, DuringWork, DuringLongWork };
@@ -29,8 +27,8 @@ struct QueuedByte {
 
 struct ConsoleState {
   std::uint8_t cells[kScreenBytes];
-  CellText plane[kCells];  // the text beside the cells
-  int planeCells = 0;      // cells of the plane that hold text
+  CellText plane[kScreenCells];  // the text beside the cells
+  int planeCells = 0;            // cells of the plane that hold text
   TextWindow window{1, 1, kScreenColumns, kScreenRows};
   std::uint8_t attr = 0x07;
   int column = 1;  // absolute, 1-based; may lie outside the window
@@ -73,7 +71,6 @@ ConsoleState& S() {
 
 constexpr FarPointer kDriverEntry{0xC800, 0x0010};
 constexpr std::uint8_t kDriverFirstByte = 0x55;
-constexpr std::uint8_t kInterruptReturn = 0xCF;
 
 std::uint8_t* Cell(int column, int row) {
   return S().cells + ((row - 1) * kScreenColumns + (column - 1)) * 2;
@@ -303,12 +300,12 @@ const CellText* ScreenPlane() {
 std::vector<CellText> SavePlane() {
   ConsoleState& s = S();
   if (s.planeCells == 0) return {};
-  return std::vector<CellText>(s.plane, s.plane + kCells);
+  return std::vector<CellText>(s.plane, s.plane + kScreenCells);
 }
 
 void RestorePlane(const std::vector<CellText>& saved) {
   ConsoleState& s = S();
-  for (int i = 0; i < kCells; ++i) SetText(i, saved.empty() ? CellText{} : saved[i]);
+  for (int i = 0; i < kScreenCells; ++i) SetText(i, saved.empty() ? CellText{} : saved[i]);
   s.dirty = true;
 }
 

@@ -17,7 +17,8 @@ namespace platform {
 
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
-constexpr std::size_t kScreenBytes = kScreenColumns * kScreenRows * 2;  // 4000
+constexpr int kScreenCells = kScreenColumns * kScreenRows;
+constexpr std::size_t kScreenBytes = kScreenCells * 2;  // 4000
 
 constexpr std::uint16_t kColorSegment = 0xB800;
 constexpr std::uint16_t kMonoSegment = 0xB000;
@@ -43,6 +44,8 @@ int WhereY();
 
 // Foreground = low four bits of c; c >= 16 also sets blink.
 void TextColor(int c);
+// Added to a foreground colour: the same colour, blinking.
+constexpr int kBlink = 128;
 // Background = low three bits of c.
 void TextBackground(int c);
 std::uint8_t TextAttr();
@@ -122,6 +125,7 @@ struct FarPointer {
 };
 FarPointer GetInterruptVector(int number);
 std::uint8_t PeekByte(FarPointer address);
+constexpr std::uint8_t kInterruptReturn = 0xCF;  // the IRET instruction
 // Calls the pointer driver (interrupt 0x33) with AX, BX, CX, DX.
 void PointerInterrupt(std::uint16_t regs[4]);
 

@@ -22,14 +22,14 @@
 #include "shell/config.h"
 #include "shell/escaped_name.h"
 #include "shell/main_menu.h"
+#include "shell/state.h"
 
 namespace shell {
 namespace {
 
 constexpr std::size_t kLongestLine = 64 * 1024;
-constexpr int kLastSlotLine = 50;  // the entry slots are lines 6 to 50
-constexpr int kMostLines = kLastSlotLine + 45;
-constexpr std::size_t kWidestTitle = 76;
+constexpr int kLastSlotLine = 5 + kMostChapters;  // the entry slots are lines 6 to 50
+constexpr int kMostLines = kLastSlotLine + kMostChapters;
 
 struct Finding {
   int line;

@@ -21,6 +21,7 @@
 
 #include "shell/config.h"
 #include "shell/main_menu.h"
+#include "shell/state.h"
 
 namespace shell {
 namespace {

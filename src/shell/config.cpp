@@ -20,14 +20,13 @@
 namespace shell {
 namespace {
 
-constexpr int kEntrySlots = 45;
 // A whole file name is read up to the longest path the system takes.
 constexpr std::size_t kWholeNameBytes = 4096;
 constexpr std::size_t kNarrowestTitle = 4;
 
 // Pads a title with blanks, one behind and then one in front in turn, so the
 // extra blank of an odd difference goes behind.
-void PadTitle(FixedString<76>& title, std::size_t width) {
+void PadTitle(FixedString<kWidestTitle>& title, std::size_t width) {
   while (title.size() < width) {
     title.push_back(' ');
     if (title.size() < width) title.push_front(' ');
@@ -53,7 +52,7 @@ void ReadOptions() {
 // Every non-empty slot is the next entry; "QUIT" follows the last one.
 void ReadEntries() {
   int count = 0;
-  for (int slot = 1; slot <= kEntrySlots; ++slot) {
+  for (int slot = 1; slot <= kMostChapters; ++slot) {
     platform::ReadLine(ChapterFile, WorkLine);
     if (!WorkLine.empty()) BookConfig.entries[++count] = WorkLine.view();
   }

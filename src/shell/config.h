@@ -7,9 +7,6 @@
 
 namespace shell {
 
-// The characters of a file-name line that fileNames keeps.
-constexpr std::size_t kFileNameLength = 12;
-
 void OpenConfigFile();
 void LoadBookConfig();
 // Pads the three titles with blanks to one width, that of the longest and at

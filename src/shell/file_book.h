@@ -7,9 +7,6 @@
 
 namespace shell {
 
-// The most chapters a book holds: the entry slots of bbok.cfg.
-constexpr int kMostChapters = 45;
-
 // Fills the book record from BookFiles (1 to kMostChapters names): the first
 // file's name (or BookFilesDirectory) and the number of chapters as titles,
 // one entry per file in the order given, each opened as a chapter, then

@@ -22,12 +22,10 @@
 #include "shell/file_book.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
+#include "shell/window/line_window.h"
 
 namespace shell {
 namespace {
-
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEsc = 27;
 
 // The column of a box of width w centred on the main screen. Width 76 starts
 // at column 1, its shadow's column past the right edge: column 0 would hand
@@ -162,7 +160,7 @@ void ProgramEntry() {
     MakeFileBook();
   }
   kit::OpenSound();
-  while (kit::LastKey != kEsc) {
+  while (kit::LastKey != kit::kEsc) {
     kit::ColorScheme.barBg = 15;
     kit::ColorScheme.barFg = 0;
     FirstScreenPending = 1;
@@ -178,8 +176,8 @@ void MainMenuRound() {
   do {
     FillEntryList();
     ShowEntryMenu();
-  } while (kit::LastKey != kEnter && kit::LastKey != kEsc);
-  if (kit::LastKey == kEsc) return;
+  } while (kit::LastKey != kit::kEnter && kit::LastKey != kit::kEsc);
+  if (kit::LastKey == kit::kEsc) return;
   if (kit::TextList.selection == BookConfig.entryCount) {
     kit::CloseSound();
     kit::KitShutdown();

@@ -19,11 +19,11 @@
 #include "shell/escaped_name.h"
 #include "shell/file_book.h"
 #include "shell/main_menu.h"
+#include "shell/state.h"
 
 namespace shell {
 namespace {
 
-constexpr std::size_t kWidestTitle = 76;
 // A column's character takes at most this many bytes with its marks, so no
 // more of a line is looked at for an entry of `width` columns.
 constexpr std::size_t kBytesPerColumn = 12;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/file_book.h"
+#include "shell/state.h"
 
 namespace shell {
 namespace {

@@ -3,6 +3,8 @@
 // file and window stay as they were whatever becomes of the copy. Row 25
 // shows how far the copy has got and Esc cancels it; the printer is never
 // waited on for long, and a copy that does not finish is never printed.
+#include "shell/print_chapter.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -16,9 +18,8 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/utf8.h"
-#include "shell/line_window.h"
-#include "shell/print_help.h"
 #include "shell/state.h"
+#include "shell/window/line_window.h"
 
 namespace shell {
 namespace {
@@ -27,7 +28,6 @@ using platform::PrinterStatus;
 
 constexpr std::size_t kPrintedMax = 255;
 constexpr std::uint8_t kYes = 'Y';
-constexpr std::uint8_t kEsc = 27;
 // The longest one wait on the printer keeps Esc from being seen.
 constexpr int kPrinterWaitMs = 50;
 constexpr std::size_t kPlainRun = 64;  // plain lines taken from the file at a time
@@ -66,7 +66,7 @@ PrintRunRecord PrintRun;
 std::string PrintedLine;  // the original bytes of one line, reused
 
 void PageWindow() {
-  platform::Window(1, 1, 80, 24);
+  platform::Window(1, 1, 80, kPageRows);
 }
 
 void AskForPaperCopy() {
@@ -111,7 +111,7 @@ bool EscTyped() {
       ++i;  // an extended key's scan code
       continue;
     }
-    if (static_cast<std::uint8_t>(dropped.bytes[i]) == kEsc) return true;
+    if (static_cast<std::uint8_t>(dropped.bytes[i]) == kit::kEsc) return true;
   }
   return false;
 }

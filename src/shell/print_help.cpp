@@ -10,7 +10,7 @@
 #include "kit/sound.h"
 #include "kit/state.h"
 #include "platform/console.h"
-#include "shell/line_window.h"
+#include "shell/window/line_window.h"
 
 namespace shell {
 namespace {
@@ -36,7 +36,7 @@ static_assert(kHelpRule.size() == 75);
 static_assert(kHelpContinue.size() == 72);
 
 void PageWindow() {
-  platform::Window(1, 1, 80, 24);
+  platform::Window(1, 1, 80, kPageRows);
 }
 
 void TextColors() {

@@ -1,9 +1,8 @@
-// Printing the chapter and the help page.
+// The help page: the framed page of the viewer's keys.
 #pragma once
 
 namespace shell {
 
-void PrintChapter();
 void ShowHelp();
 void DrawHelpFrame();
 

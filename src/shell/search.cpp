@@ -17,9 +17,8 @@
 #include "platform/phrase_scan.h"
 #include "platform/unicode.h"
 #include "platform/unicode_phrase.h"
-#include "shell/line_window.h"
-#include "shell/slot_text.h"
 #include "shell/state.h"
+#include "shell/window/line_window.h"
 
 namespace shell {
 namespace {
@@ -28,10 +27,6 @@ using platform::PhraseOf;
 using platform::PhraseToFind;
 
 constexpr int kContextLines = 10;
-constexpr int kSlideAfter = 375;
-constexpr int kScreenRows = 25;
-constexpr std::uint8_t kEnter = 13;
-constexpr int kBlink = 128;
 
 constexpr std::string_view kQuestion = "          What are you looking for?          ";
 constexpr std::string_view kNothingFound =
@@ -45,7 +40,7 @@ void TextColors() {
 }
 
 void PageWindow() {
-  platform::Window(1, 1, 80, 24);
+  platform::Window(1, 1, 80, kPageRows);
 }
 
 // Row 25 alone, cleared in the bar background.
@@ -187,7 +182,7 @@ void WriteHitAndContext() {
 void WriteLinesAfterHit() {
   const int current = LineWindow.current;
   const int row = platform::WhereY();
-  const int n = std::max(0, std::min(kScreenRows - row, LineWindow.last - current));
+  const int n = std::max(0, std::min(platform::kScreenRows - row, LineWindow.last - current));
   for (int i = current + 1; i <= current + n; ++i) {
     WriteSlot(i);
     if (i < current + n) platform::WriteLn();
@@ -203,9 +198,9 @@ void WritePrompt() {
     std::string_view text;
     int color;
   } parts[] = {{"Press [", bar},
-               {"Enter", bar + kBlink},
+               {"Enter", bar + platform::kBlink},
                {"] to continue search. Press ", bar},
-               {"any other key", bar + kBlink},
+               {"any other key", bar + platform::kBlink},
                {" to cancel.", bar}};
   for (const auto& part : parts) {
     platform::TextColor(part.color);
@@ -217,7 +212,7 @@ void WritePrompt() {
 bool ShowHitAndAsk() {
   kit::FoundSound();
   searchShowFrom = static_cast<std::int16_t>(std::max(1, LineWindow.current - kContextLines));
-  platform::Window(1, 1, 80, kScreenRows);
+  platform::Window(1, 1, 80, platform::kScreenRows);
   TextColors();
   platform::ClrScr();
   WriteHitAndContext();
@@ -228,7 +223,7 @@ bool ShowHitAndAsk() {
   kit::ParkCursor();
   // Keys typed while the scan ran are not dropped: the first of them answers.
   kit::LastKey = platform::ReadKey();
-  if (kit::LastKey == kEnter) return true;
+  if (kit::LastKey == kit::kEnter) return true;
   LineWindow.current = static_cast<std::int16_t>(LineWindow.current + searchShowAfter);
   ShowStatusLine();
   return false;
@@ -271,7 +266,7 @@ void ScanForPhrase() {
   while (w.current <= w.last) {
     if (SlotHoldsPhrase(w.current, phrase) && !ShowHitAndAsk()) return;
     ++w.current;
-    if (w.current > kSlideAfter) {
+    if (w.current > kShiftAbove) {
       // Stretches of the chapter that cannot hold the phrase are passed
       // without storing their lines.
       if (!phrase.empty() && !RestOfWindowHolds(phrase)) PassWholeShifts(&RunCannotHold, &phrase);

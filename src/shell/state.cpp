@@ -1,17 +1,11 @@
 // The book shell's program-wide variables.
 #include "shell/state.h"
 
-#include "shell/chapter_stamp.h"
-#include "shell/end_walk.h"
-#include "shell/line_window.h"
-#include "shell/look_ahead.h"
-#include "shell/slot_text.h"
+#include "shell/window/line_window.h"
 
 namespace shell {
 
 BookConfigRecord BookConfig;
-LineWindowRecord LineWindow;
-std::uint8_t FirstScreenPending = 0;
 platform::TextFile ChapterFile;
 FixedString<255> WorkLine;
 std::int16_t SelectedEntry = 0;
@@ -20,16 +14,14 @@ std::int16_t searchShowFrom = 0;
 std::int16_t searchShowAfter = 0;
 std::vector<std::string> BookFiles;
 std::string BookFilesDirectory;
-platform::OneBased<std::string, 45> WholeFileNames;
+platform::OneBased<std::string, kMostChapters> WholeFileNames;
 FixedString<80> StatusNotice;
 
+// The window is reset first: the helper threads of its count may still be
+// reading the chapter file that is closed here.
 void ResetShellState() {
   BookConfig = {};
-  LineWindow = {};
-  FirstScreenPending = 0;
-  StopLookAhead();
-  DropEndWalk();
-  ForgetChapterStamp();
+  ResetLineWindow();
   platform::CloseFile(ChapterFile);
   platform::IoResult();
   ChapterFile.name.clear();
@@ -42,7 +34,6 @@ void ResetShellState() {
   BookFilesDirectory.clear();
   WholeFileNames = {};
   StatusNotice.clear();
-  ClearSlotTexts(1, kWindowSlots);
 }
 
 }  // namespace shell

@@ -11,21 +11,16 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/end_walk.h"
-#include "shell/line_window.h"
-#include "shell/look_ahead.h"
+#include "shell/print_chapter.h"
 #include "shell/print_help.h"
 #include "shell/search.h"
-#include "shell/slot_text.h"
 #include "shell/state.h"
+#include "shell/window/line_window.h"
 
 namespace shell {
 namespace {
 
-constexpr std::uint8_t kEsc = 27;
-constexpr std::int16_t kPageRows = 24;
 constexpr std::int16_t kPageStep = 23;
-constexpr std::int16_t kShiftAbove = 375;
 constexpr int kWheelLines = 3;
 
 // Movement codes: each is the scan code of a key and also an upper-cased letter.
@@ -68,7 +63,7 @@ std::int16_t WrappedColor(std::int16_t c) {
 
 // The file's I/O result is read and dropped, so it cannot reach the next open.
 void CloseChapter() {
-  StopLookAhead();
+  CloseLineWindow();
   platform::CloseFile(ChapterFile);
   platform::IoResult();
 }
@@ -120,7 +115,7 @@ void ActOnControlPairs() {
   if (kit::LastKey == kCtrlK) {
     kit::DrainKeys();
     kit::LastKey = ReadKeyUpper();
-    if (kit::LastKey == kCtrlX || kit::LastKey == 'X') kit::LastKey = kEsc;
+    if (kit::LastKey == kCtrlX || kit::LastKey == 'X') kit::LastKey = kit::kEsc;
   }
   if (kit::LastKey == kCtrlQ) {
     kit::DrainKeys();
@@ -146,7 +141,7 @@ void MoveOnKey() {
     LoadChapterStart();
     w.current = kPageRows;
   }
-  if (key == kCodeEnd) WalkToEnd();
+  if (key == kCodeEnd) WalkToEnd(&DrawPage);
 }
 
 // The window slides on past slot 375 and back at slot 24 or below (also at
@@ -237,7 +232,7 @@ void ViewerLoop() {
   kit::FoundSound();
   if (LineWindow.last >= kPageRows) LineWindow.current = kPageRows;
   DrawPage();
-  while (kit::LastKey != kEsc) {
+  while (kit::LastKey != kit::kEsc) {
     if (!ViewerPass()) {
       CloseChapter();
       return;

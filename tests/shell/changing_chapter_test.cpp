@@ -18,6 +18,7 @@
 #include "platform/dos.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
+#include "shell/window/line_window.h"
 #include "support/program.h"
 
 namespace {

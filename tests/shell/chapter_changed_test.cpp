@@ -18,11 +18,12 @@
 
 #include "kit/state.h"
 #include "platform/dos.h"
-#include "shell/end_walk.h"
-#include "shell/look_ahead.h"
-#include "shell/slot_text.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
+#include "shell/window/end_walk.h"
+#include "shell/window/line_window.h"
+#include "shell/window/look_ahead.h"
+#include "shell/window/slot_text.h"
 #include "support/program.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/line_window.h"
 #include "shell/state.h"
+#include "shell/window/line_window.h"
 #include "support/program.h"
 
 namespace chapter_test {

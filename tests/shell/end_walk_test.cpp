@@ -6,7 +6,7 @@
 // counting, or at once on the chapter counted before) is the window that
 // the forward shifts give, slot for slot, and so are the page drawn, the
 // file's place, WorkLine, the starts remembered and three back shifts after.
-#include "shell/end_walk.h"
+#include "shell/window/end_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,11 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/line_window.h"
-#include "shell/look_ahead.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
+#include "shell/window/line_anchors.h"
+#include "shell/window/line_window.h"
+#include "shell/window/look_ahead.h"
 #include "support/program.h"
 
 namespace {
@@ -173,7 +174,7 @@ class EndWalk : public support::HostTest, public ::testing::WithParamInterface<E
     const std::string& text = GetParam().text;
     const bool countLeft =
         LineWindow.moreAfter != 0 && platform::FilePosition(shell::ChapterFile) < text.size();
-    shell::WalkToEnd();
+    shell::WalkToEnd(&shell::DrawPage);
     DrawAsTheViewer();
     const bool waiting = support::RowText(25) == kLoadingRow;
     EXPECT_EQ(waiting, way != Way::CountedBefore && countLeft) << "the end shown first";

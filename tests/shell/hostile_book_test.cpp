@@ -22,6 +22,7 @@
 #include "platform/dos.h"
 #include "shell/main_menu.h"
 #include "shell/state.h"
+#include "shell/window/line_window.h"
 #include "support/program.h"
 
 namespace {

@@ -10,8 +10,9 @@
 #include "chapter_session.h"
 #include "kit/state.h"
 #include "platform/dos.h"
-#include "shell/line_window.h"
 #include "shell/state.h"
+#include "shell/window/line_anchors.h"
+#include "shell/window/line_window.h"
 #include "support/program.h"
 
 namespace {

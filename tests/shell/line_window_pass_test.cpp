@@ -18,9 +18,10 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/line_window.h"
-#include "shell/look_ahead.h"
 #include "shell/state.h"
+#include "shell/window/line_anchors.h"
+#include "shell/window/line_window.h"
+#include "shell/window/look_ahead.h"
 #include "support/program.h"
 
 namespace {

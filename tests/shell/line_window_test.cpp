@@ -1,6 +1,6 @@
 // The chapter's line window: loading, forward and back shifts, the early
 // first page, the row 25 texts and the keys typed during a shift.
-#include "shell/line_window.h"
+#include "shell/window/line_window.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/line_window.h"
 #include "shell/state.h"
+#include "shell/window/line_anchors.h"
 #include "support/program.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // a time, whatever its lines: with a line of 512 MiB after the first window
 // (a hole in a sparse file) and reading modelled at 1 MiB a millisecond on
 // the fake host's clock, every key is taken within 10 ms of its arrival.
-#include "shell/look_ahead.h"
+#include "shell/window/look_ahead.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/line_window.h"
 #include "shell/state.h"
+#include "shell/window/line_window.h"
 #include "support/program.h"
 
 namespace {

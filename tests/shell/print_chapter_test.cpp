@@ -2,6 +2,8 @@
 // bytes sent and how few writes carry them, the viewer's file and window left
 // as they were whatever becomes of the print, the progress on row 25 with Esc
 // to cancel, the notices after it, and printers that fail.
+#include "shell/print_chapter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,9 +18,8 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/line_window.h"
-#include "shell/print_help.h"
 #include "shell/state.h"
+#include "shell/window/line_window.h"
 #include "support/program.h"
 
 namespace {

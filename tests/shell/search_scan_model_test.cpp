@@ -12,9 +12,9 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/line_window.h"
 #include "shell/search.h"
 #include "shell/state.h"
+#include "shell/window/line_window.h"
 #include "support/program.h"
 
 namespace {

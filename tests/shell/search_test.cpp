@@ -23,7 +23,6 @@ using support::AttrAt;
 using support::RowText;
 using support::RunUntilScriptEnds;
 
-constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kText = 0x1F;      // 15 on 1, the start-up page colours
 constexpr std::uint8_t kReversed = 0x71;  // 1 on 15, which the background shows as 7
 constexpr std::uint8_t kBar = 0x70;
@@ -292,7 +291,7 @@ TEST_F(SearchTest, KeyTypedAheadAnswersThePromptAtOnce) {
   Open(NumberedChapter(100, {20, 60}));
   // 'x' is typed with the Enter that closes the box; the scan does not drop it.
   Type("needle");
-  host.KeyAt(Next(10), kEnter);
+  host.KeyAt(Next(10), kit::kEnter);
   host.KeyAt(scriptAt, 'x');
   shell::SearchChapter();
   EXPECT_EQ(RowText(11), Padded("Line 20 Needle"));
@@ -317,8 +316,8 @@ TEST_F(SearchTest, KeysOfOneReadAnswerTheNextPrompts) {
   Open(NumberedChapter(1000, {5, 900}));
   host.snapshotTones = true;
   Type("needle\r");
-  host.KeyAt(Next(kAnswerGap), kEnter);
-  host.KeyAt(scriptAt, kEnter);
+  host.KeyAt(Next(kAnswerGap), kit::kEnter);
+  host.KeyAt(scriptAt, kit::kEnter);
   Type("x", kAnswerGap);
   shell::SearchChapter();
   EXPECT_EQ(shell::LineWindow.current, shell::LineWindow.last + 1);
@@ -331,8 +330,8 @@ TEST_F(SearchTest, KeysOfOneReadAnswerTheNextPrompts) {
 TEST_F(SearchTest, KeysTypedDuringAHitsTonesAreLostToTheSlides) {
   Open(NumberedChapter(1000, {5, 900}));
   Type("needle\r");
-  host.KeyAt(Next(50), kEnter);
-  host.KeyAt(Next(50), kEnter);
+  host.KeyAt(Next(50), kit::kEnter);
+  host.KeyAt(Next(50), kit::kEnter);
   Type("x", kAnswerGap);
   shell::SearchChapter();
   EXPECT_EQ(RowText(11), Padded("Line 900 Needle"));

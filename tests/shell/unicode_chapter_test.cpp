@@ -20,9 +20,9 @@
 #include "platform/unicode.h"
 #include "platform/utf8.h"
 #include "shell/search.h"
-#include "shell/slot_text.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
+#include "shell/window/line_window.h"
 #include "support/program.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "shell/state.h"
+#include "shell/window/line_window.h"
 #include "support/program.h"
 
 namespace support {

@@ -8,6 +8,7 @@
 namespace host {
 namespace {
 
+using platform::kScreenCells;
 using platform::kScreenColumns;
 using platform::kScreenRows;
 
@@ -33,8 +34,6 @@ std::uint64_t RowHash(const std::uint8_t* row) {
 bool BlankCharacter(std::uint8_t c) {
   return c == 0 || c == ' ';
 }
-
-constexpr int kCells = kScreenColumns * kScreenRows;
 
 // Whether a cell's text holds a control, which is never sent: the cell's
 // byte is drawn instead.
@@ -107,7 +106,7 @@ void ScreenWriter::MoveTo(int row, int column, std::string& out) {
 }
 
 bool ScreenWriter::LineFeedMoves() const {
-  const int lastPageRow = std::min(view_.firstRow + view_.rows, kPageRows) - 1;
+  const int lastPageRow = std::min(view_.firstRow + view_.rows, kScrollRows) - 1;
   return ind_ == "\n" && atRow_ < view_.top + lastPageRow - view_.firstRow &&
          atRow_ + 1 < view_.height;
 }
@@ -197,7 +196,7 @@ void ScreenWriter::DrawAll(const std::uint8_t* cells, std::string_view notice, s
   out += clear_;
   look_ = atRow_ = atColumn_ = -1;
   const int first = std::max(view_.firstRow, 0);
-  const int last = std::min(view_.firstRow + view_.rows, kPageRows) - 1;
+  const int last = std::min(view_.firstRow + view_.rows, kScrollRows) - 1;
   // Where writing the region's last cell would scroll it, the region is set
   // only around each scroll.
   if (Scrolls() && last > first && !lastCellWraps_) out += pageRegion_;
@@ -221,7 +220,7 @@ int ScreenWriter::RowCost(const std::uint8_t* cells, int row) const {
 // or down: the terminal scrolls them when that saves more than it costs.
 void ScreenWriter::ScrollMovedRows(const std::uint8_t* cells, std::string& out) {
   const int first = std::max(view_.firstRow, 0);
-  const int last = std::min(view_.firstRow + view_.rows, kPageRows) - 1;
+  const int last = std::min(view_.firstRow + view_.rows, kScrollRows) - 1;
   if (last <= first) return;
   std::array<std::uint64_t, kScreenRows> now{}, was{};
   std::array<int, kScreenRows> cost{};
@@ -253,7 +252,7 @@ void ScreenWriter::ScrollMovedRows(const std::uint8_t* cells, std::string& out) 
 // come in are blank and drawn after.
 void ScreenWriter::Scroll(int by, std::string& out) {
   const int first = std::max(view_.firstRow, 0);
-  const int last = std::min(view_.firstRow + view_.rows, kPageRows) - 1;
+  const int last = std::min(view_.firstRow + view_.rows, kScrollRows) - 1;
   const int k = std::abs(by);
   // An erase that keeps the background would colour the columns beside the
   // screen with the lines that come in.
@@ -311,7 +310,7 @@ void ScreenWriter::NewViewport(const Viewport& view) {
   moves_.assign(static_cast<std::size_t>(kScreenRows * kScreenColumns), std::string());
   valid_ = false;
   const int first = std::max(view_.firstRow, 0);
-  const int last = std::min(view_.firstRow + view_.rows, kPageRows) - 1;
+  const int last = std::min(view_.firstRow + view_.rows, kScrollRows) - 1;
   pageRegion_.clear();
   wholeRegion_.clear();
   if (!Scrolls() || last <= first) return;
@@ -330,12 +329,12 @@ void ScreenWriter::TakeText(const std::uint8_t* cells, const platform::CellText*
     return;
   }
   anyText_ = true;
-  for (int i = 0; i < kCells; ++i) {
+  for (int i = 0; i < kScreenCells; ++i) {
     const platform::CellText& t = plane[i];
     const bool stands = !t.empty() && t.byte == cells[2 * i] && !HoldsControl(t);
     now_[i] = stands ? t : platform::CellText{};
   }
-  for (int i = 0; i < kCells; ++i) {
+  for (int i = 0; i < kScreenCells; ++i) {
     const bool lead = !now_[i].empty() && !now_[i].rest();
     const bool wide = i % kScreenColumns + 1 < kScreenColumns && plane[i + 1].rest();
     if (lead && wide && !now_[i + 1].rest()) now_[i] = {};
@@ -382,7 +381,7 @@ void ScreenWriter::Update(const std::uint8_t* cells, const platform::CellText* p
   if (!valid_) {
     DrawAll(cells, notice, out);
   } else {
-    if (Scrolls() && (std::memcmp(cells, shown_.data(), kPageRows * kRowBytes) != 0 || anyText_ ||
+    if (Scrolls() && (std::memcmp(cells, shown_.data(), kScrollRows * kRowBytes) != 0 || anyText_ ||
                       shownAnyText_)) {
       ScrollMovedRows(cells, out);
     }

@@ -40,7 +40,9 @@ class ScreenWriter {
   bool Scrolls() const { return !csr_.empty(); }
 
  private:
-  static constexpr int kPageRows = platform::kScreenRows - 1;
+  // The rows whose moves are scrolled: all but the last, where the program
+  // keeps its status line.
+  static constexpr int kScrollRows = platform::kScreenRows - 1;
 
   void NewViewport(const Viewport& view);
   void TakeText(const std::uint8_t* cells, const platform::CellText* plane);

@@ -10,8 +10,6 @@
 
 namespace shell {
 
-constexpr int kShiftLines = 300;
-
 // Everything remembered is dropped: the chapter is read afresh.
 void ForgetLineAnchors();
 // Called for chapter line `chapterLine`, which starts at file offset
@@ -28,5 +26,14 @@ void NoteRecentStart(std::int64_t k, std::uint64_t position);
 // where to read from to reach it, `skip` lines on (a counted start is known
 // only as a line end a little before it).
 std::int64_t KnownStartBefore(std::int64_t k, std::uint64_t& position, std::uint64_t& skip);
+
+// The back shift remembers the file positions of at most this many window
+// starts (thinned to every other one when full). Tests lower it; the table
+// is forgotten.
+void SetLineAnchorLimit(int entries);
+// How many window starts are remembered now.
+int RememberedLineStarts();
+// Nothing remembered, and the limit as at program load.
+void ResetLineAnchors();
 
 }  // namespace shell

@@ -13,7 +13,8 @@ namespace shell {
 // the chapter goes on: the count begins (or the one of the unchanged
 // chapter is kept), counted in the reader's waits a step at a time.
 void BeginLookAhead();
-// Ends the count and forgets it; the viewer calls it as it closes the chapter.
+// Ends the count and forgets it (CloseLineWindow, as the viewer closes the
+// chapter).
 void StopLookAhead();
 
 // Whether a count of the chapter as it is now is there, and whether it is
@@ -51,5 +52,7 @@ struct LookAheadLimits {
   bool evenIfBusy = false;
 };
 void SetLookAheadLimits(const LookAheadLimits& limits);
+// The count ended and forgotten, the limits as at program load.
+void ResetLookAhead();
 
 }  // namespace shell

@@ -5,7 +5,7 @@
 // pass over whole shifts takes from the look-ahead's count how many of them
 // the chapter holds. A chapter changed under the window is followed: read on
 // where it still holds what the window read, else the window is rebuilt.
-#include "shell/line_window.h"
+#include "shell/window/line_window.h"
 
 #include <algorithm>
 #include <array>
@@ -18,19 +18,17 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/chapter_stamp.h"
-#include "shell/line_anchors.h"
-#include "shell/look_ahead.h"
-#include "shell/slot_text.h"
 #include "shell/state.h"
+#include "shell/window/chapter_stamp.h"
+#include "shell/window/end_walk.h"
+#include "shell/window/line_anchors.h"
+#include "shell/window/look_ahead.h"
+#include "shell/window/slot_text.h"
 
 namespace shell {
 namespace {
 
 constexpr int kKeptSlots = kWindowSlots - kShiftLines;  // 100 slots survive a forward shift
-constexpr int kPageRows = 24;
-constexpr std::int16_t kShiftAbove = 375;  // the forward shift is due past this slot
-constexpr std::size_t kStoredMax = 79;     // no stored line reaches the 80th column
 
 constexpr std::string_view kLoadingText =
     "                      Loading file, please wait one moment";
@@ -40,9 +38,14 @@ static_assert(kLoadingText.size() == 58);
 static_assert(kStatusText.size() == 75);
 
 std::string PassedLine;  // the bytes of a line passed one at a time
+// A line read into a slot: what the slot shows of it, and its text.
+std::string ReadShown, ReadText;
 // Where the line that the window read last began: the line before the place
 // the file stands at, the chapter's last line once its end is met.
 std::uint64_t LastLineStart = 0;
+bool keepTypedKeys = false;
+bool rebuildDue = false;  // the next forward shift rebuilds the window
+std::uint64_t rebuilds = 0;
 
 // The chapter opened again at its start, as a back shift rereads it. True
 // when it is not as the window read it (its starts are then forgotten
@@ -109,10 +112,9 @@ void StoreInSlot(int slot, std::string_view line, std::string_view text) {
 // cut to 79 characters.
 void ReadIntoSlot(int slot, std::int64_t chapterLine) {
   RememberLineStart(chapterLine, platform::FilePosition(ChapterFile));
-  thread_local std::string shown, text;
-  ReadWindowLine(ChapterFile, shown, text);
-  WorkLine.assign(shown);
-  StoreInSlot(slot, shown, text);
+  ReadWindowLine(ChapterFile, ReadShown, ReadText);
+  WorkLine.assign(ReadShown);
+  StoreInSlot(slot, ReadShown, ReadText);
   platform::BusyTick();
 }
 
@@ -155,8 +157,6 @@ int FillSlots(int slot, int to, std::int64_t linesBefore, bool stopAtEnd) {
   ClearSlotTexts(slot, to);  // the slots the chapter's end left keep no text
   return slot;
 }
-
-bool keepTypedKeys = false;
 
 // The keys typed during the shift are lost when it was long work; LastKey
 // keeps the last byte dropped. Unlike DrainKeys, no pointer wait and no
@@ -302,9 +302,6 @@ void WalkWindowTo(std::int64_t line) {
   }
 }
 
-bool rebuildDue = false;  // the next forward shift rebuilds the window
-std::uint64_t rebuilds = 0;
-
 // The window rebuilt from the chapter as it is now, as the walk from its
 // start leaves it with chapter line `line` in slot current: the line that
 // stood there, or the chapter's last line where the chapter now ends before.
@@ -313,7 +310,7 @@ void RebuildWindowAt(std::int64_t line) {
   rebuildDue = false;
   ++rebuilds;
   FillFromStart(false);
-  w.current = static_cast<std::int16_t>(std::min(kPageRows, SlotsHeld()));
+  w.current = static_cast<std::int16_t>(std::min<int>(kPageRows, SlotsHeld()));
   WalkWindowTo(line);
 }
 
@@ -335,7 +332,7 @@ void ReadOnPastLast() {
   // A page that was short for want of lines fills to the bottom row.
   if (w.moreBefore == 0)
     w.current =
-        static_cast<std::int16_t>(std::max<int>(w.current, std::min(kPageRows, SlotsHeld())));
+        static_cast<std::int16_t>(std::max<int>(w.current, std::min<int>(kPageRows, SlotsHeld())));
 }
 
 // Whether the changed chapter still holds what the window read where it
@@ -373,6 +370,10 @@ void FollowChange(std::int64_t line, const platform::FileStamp& now) {
 }
 
 }  // namespace
+
+LineWindowRecord LineWindow;
+std::uint8_t FirstScreenPending = 0;
+bool SlotTextsHeld = false;
 
 void LoadChapterStart() {
   ShowLoadingLine();
@@ -493,7 +494,7 @@ void DrawFirstScreen() {
 }
 
 void ShowLoadingLine() {
-  ShowBarText(kLoadingText, kit::ColorScheme.barFg + 128);
+  ShowBarText(kLoadingText, kit::ColorScheme.barFg + platform::kBlink);
 }
 
 void ShowStatusLine() {
@@ -502,6 +503,44 @@ void ShowStatusLine() {
 
 void ShowBarLine(std::string_view text) {
   ShowBarText(text, kit::ColorScheme.barFg);
+}
+
+void WalkToEnd(PageDrawer drawPage) {
+  WalkToLastLine(drawPage);
+}
+
+void SettleEndWalk() {
+  CompleteWaitingWalk();
+}
+
+void CloseLineWindow() {
+  StopLookAhead();
+}
+
+std::string_view SlotText(int slot) {
+  return StoredSlotText(slot);
+}
+
+void WriteSlot(int slot) {
+  WriteStoredSlot(slot);
+}
+
+// The look-ahead first: its helper threads may still be reading the chapter.
+void ResetLineWindow() {
+  ResetLookAhead();
+  ResetEndWalk();
+  ResetLineAnchors();
+  ForgetChapterStamp();
+  ResetSlotTexts();
+  LineWindow = {};
+  FirstScreenPending = 0;
+  std::string().swap(PassedLine);
+  std::string().swap(ReadShown);
+  std::string().swap(ReadText);
+  LastLineStart = 0;
+  keepTypedKeys = false;
+  rebuildDue = false;
+  rebuilds = 0;
 }
 
 }  // namespace shell

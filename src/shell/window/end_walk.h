@@ -6,25 +6,30 @@
 // then drawn again, corrected where the chapter ends before the file does),
 // or before the next key acts. Where the chapter is counted but its last
 // windows are long to read (long lines), the page from the end is shown
-// before the walk reads them.
+// before the walk reads them. The viewer reaches it through WalkToEnd and
+// SettleEndWalk (line_window.h).
 #pragma once
 
 #include <cstdint>
 
+#include "shell/window/line_window.h"
+
 namespace shell {
 
-void WalkToEnd();
-// The viewer calls it for each key it reads, before acting on it: a walk
-// waiting for its count is completed first.
-void SettleEndWalk();
+// The walk; `drawPage` draws the page from the end, and the walk's own once
+// it is completed in a wait.
+void WalkToLastLine(PageDrawer drawPage);
+// A walk waiting for its count is completed, the count finished first.
+void CompleteWaitingWalk();
 
 // Whether End shows the page from the end and waits for its count: the
 // window then holds that page in slots 77 to 100, not what the walk gives.
 bool EndWalkWaiting();
 
-// Tests: a walk still waiting is forgotten; and the bytes left to count up
-// to which End completes the count at once instead of showing the end first.
-void DropEndWalk();
+// Tests: the bytes left to count up to which End completes the count at
+// once instead of showing the end first.
 void SetEndWalkAtOnceBytes(std::uint64_t bytes);
+// No walk waits, and the bytes above are as at program load.
+void ResetEndWalk();
 
 }  // namespace shell

@@ -1,20 +1,19 @@
 // The text of the window's UTF-8 lines: for a slot whose line is UTF-8 beyond
 // ASCII, the line's own bytes behind the columns the slot keeps. It lies
 // beside the window's block, outside the pool, and moves with the slots.
+// SlotTextsHeld (line_window.h) says whether any slot may hold one.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "shell/state.h"
+#include "platform/dos.h"
+#include "shell/window/line_window.h"
 
 namespace shell {
 
-// Whether any slot may hold text: false from a clear of the whole window
-// until a text is set, so that a code page chapter's window pays nothing.
-extern bool SlotTextsHeld;
-
-std::string_view SlotText(int slot);
+// The slot's text (SlotText in line_window.h).
+std::string_view StoredSlotText(int slot);
 void StoreSlotText(int slot, std::string_view text);
 inline void SetSlotText(int slot, std::string_view text) {
   if (SlotTextsHeld || !text.empty()) StoreSlotText(slot, text);
@@ -29,8 +28,11 @@ void MoveSlotTexts(int from, int count, int to);
 // characters in `shown`, and the text behind the 79 a slot keeps.
 void ReadWindowLine(platform::TextFile& file, std::string& shown, std::string& text);
 
-// Writes the slot's line where the cursor stands: its characters as text
-// where it has any, else its bytes.
-void WriteSlot(int slot);
+// Writes the slot's line where the cursor stands (WriteSlot in
+// line_window.h).
+void WriteStoredSlot(int slot);
+
+// No slot holds text, and nothing is kept for writing them.
+void ResetSlotTexts();
 
 }  // namespace shell

@@ -1,9 +1,9 @@
 // The line window's note of the chapter file it reads: one fstat when asked,
 // and for a chapter that could not be opened, one look at its name.
-#include "shell/chapter_stamp.h"
+#include "shell/window/chapter_stamp.h"
 
-#include "shell/line_anchors.h"
 #include "shell/state.h"
+#include "shell/window/line_anchors.h"
 
 namespace shell {
 namespace {

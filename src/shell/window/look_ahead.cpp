@@ -2,7 +2,7 @@
 // made in the reader's waits (each step a bounded number of bytes, however
 // long its lines) and, when End needs it at once, on helper threads as well.
 // The window asks it how many whole shifts lie ahead.
-#include "shell/look_ahead.h"
+#include "shell/window/look_ahead.h"
 
 #include <algorithm>
 
@@ -10,8 +10,9 @@
 #include "platform/dos.h"
 #include "platform/line_count.h"
 #include "platform/processor.h"
-#include "shell/line_anchors.h"
 #include "shell/state.h"
+#include "shell/window/line_anchors.h"
+#include "shell/window/line_window.h"
 
 namespace shell {
 namespace {
@@ -147,6 +148,14 @@ std::int64_t WholeShiftsAhead() {
 
 void SetLookAheadLimits(const LookAheadLimits& limits) {
   Ahead.limits = limits;
+}
+
+void ResetLookAhead() {
+  StopLookAhead();
+  LookAheadRecord& a = Ahead;
+  a.fromLine = 0;
+  a.counted = 0;
+  a.limits = {};
 }
 
 }  // namespace shell

@@ -1,4 +1,6 @@
-#include "shell/slot_text.h"
+// The texts of the window's UTF-8 slots, 400 strings beside the pool's
+// block, and the window's reading of a line into a slot's bytes and text.
+#include "shell/window/slot_text.h"
 
 #include <algorithm>
 #include <array>
@@ -7,13 +9,13 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/line_text.h"
+#include "shell/state.h"
 
 namespace shell {
 namespace {
 
-constexpr std::size_t kShownColumns = 79;
-
 std::array<std::string, kWindowSlots> Texts;
+std::vector<platform::ScreenChar> WrittenChars;  // a slot's characters as they are written
 
 std::string& TextOf(int slot) {
   FOLIO_CHECK(slot >= 1 && slot <= kWindowSlots);
@@ -22,9 +24,7 @@ std::string& TextOf(int slot) {
 
 }  // namespace
 
-bool SlotTextsHeld = false;
-
-std::string_view SlotText(int slot) {
+std::string_view StoredSlotText(int slot) {
   return TextOf(slot);
 }
 
@@ -55,18 +55,22 @@ void MoveSlotTexts(int from, int count, int to) {
 }
 
 void ReadWindowLine(platform::TextFile& file, std::string& shown, std::string& text) {
-  platform::ReadScreenLine(file, decltype(WorkLine)::capacity(), kShownColumns, shown, text);
+  platform::ReadScreenLine(file, decltype(WorkLine)::capacity(), kStoredMax, shown, text);
 }
 
-void WriteSlot(int slot) {
-  const std::string_view text = SlotText(slot);
+void WriteStoredSlot(int slot) {
+  const std::string_view text = StoredSlotText(slot);
   if (text.empty()) {
     platform::Write(LineWindow.slot(slot).view());
     return;
   }
-  thread_local std::vector<platform::ScreenChar> chars;
-  platform::DecodeLineChars(text, kShownColumns, platform::ShowsCharacter, chars);
-  platform::WriteChars(chars);
+  platform::DecodeLineChars(text, kStoredMax, platform::ShowsCharacter, WrittenChars);
+  platform::WriteChars(WrittenChars);
+}
+
+void ResetSlotTexts() {
+  ClearSlotTexts(1, kWindowSlots);
+  std::vector<platform::ScreenChar>().swap(WrittenChars);
 }
 
 }  // namespace shell

@@ -2,7 +2,7 @@
 // chapter is long. The page from the end of the file stands in slots 77 to
 // 100 while the count runs; the window as End found it is kept aside, and
 // the walk is made from it when the count is in, exactly as without it.
-#include "shell/end_walk.h"
+#include "shell/window/end_walk.h"
 
 #include <algorithm>
 #include <array>
@@ -10,19 +10,15 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "shell/line_window.h"
-#include "shell/look_ahead.h"
-#include "shell/slot_text.h"
 #include "shell/state.h"
-#include "shell/viewer.h"
+#include "shell/window/line_window.h"
+#include "shell/window/look_ahead.h"
+#include "shell/window/slot_text.h"
 
 namespace shell {
 namespace {
 
-constexpr int kPageRows = 24;
-constexpr std::int16_t kShiftAbove = 375;
 constexpr int kTailSlot = 100;  // past the page's lines no shift is due
-constexpr std::size_t kStoredMax = 79;
 // Lines read from the back beyond this much are left to the walk.
 constexpr std::uint64_t kTailLimit = 16 << 20;
 // Up to this much left to count, End counts it at once (a few ms at most).
@@ -31,9 +27,11 @@ constexpr std::uint64_t kAtOnceBytes = 4 << 20;
 // last page's bytes) shows the page from the end before it reads them.
 constexpr std::uint64_t kLongWalkBytes = 1 << 20;
 
-// The window as End found it, while the page from the end stands in it.
+// The window as End found it, while the page from the end stands in it,
+// and what draws the page once the walk is made.
 struct PendingWalkRecord {
   bool pending = false;
+  PageDrawer drawPage = nullptr;
   std::int16_t current = 0;
   std::int16_t last = 0;
   std::int64_t fileLineAtEnd = 0;
@@ -96,13 +94,13 @@ void CompleteWalk(bool later) {
 void CompleteWalkInAWait() {
   if (!PendingWalk.pending) return;
   CompleteWalk(true);
-  DrawPage();
+  PendingWalk.drawPage();
   ShowStatusLine();
 }
 
 // The page from the end in place of the walk, for as long as the count or
 // the walk's own reading takes: false where the walk is quick.
-bool ShowTheEndFirst() {
+bool ShowTheEndFirst(PageDrawer drawPage) {
   // With keys waiting there is no wait for the count to run in: the walk is
   // made now, its shifts dropping only what came during long work.
   if (platform::KeyPressed() || !LookAheadKnowsTheChapter()) return false;
@@ -115,7 +113,7 @@ bool ShowTheEndFirst() {
   if (!ReadPageFromTheEnd(page, texts, pageBytes) || !LookAheadKnowsTheChapter()) return false;
   if (counted && pageBytes * 30 <= kLongWalkBytes) return false;
   LineWindowRecord& w = LineWindow;
-  PendingWalk = {true, w.current, w.last, w.fileLineAtEnd, w.moreBefore, w.moreAfter};
+  PendingWalk = {true, drawPage, w.current, w.last, w.fileLineAtEnd, w.moreBefore, w.moreAfter};
   std::copy(page.begin(), page.end(), &w.slot(kTailSlot - kPageRows + 1));
   for (int i = 0; i < kPageRows; ++i) {
     SetSlotText(kTailSlot - kPageRows + 1 + i, texts[static_cast<std::size_t>(i)]);
@@ -130,10 +128,10 @@ bool ShowTheEndFirst() {
 // Shown first, the end keeps the loading line until the walk is complete:
 // at once where the chapter is counted and only the walk's reading is long,
 // else once the count is in.
-void WalkToEnd() {
+void WalkToLastLine(PageDrawer drawPage) {
   ShowLoadingLine();
-  if (LineWindow.moreAfter != 0 && ShowTheEndFirst()) {
-    DrawPage();
+  if (LineWindow.moreAfter != 0 && ShowTheEndFirst(drawPage)) {
+    drawPage();
     platform::PresentScreen();
     // The helpers start in the wait that follows: started now, they would
     // hold the processor the terminal's output is passed on with.
@@ -148,7 +146,7 @@ void WalkToEnd() {
   ShowStatusLine();
 }
 
-void SettleEndWalk() {
+void CompleteWaitingWalk() {
   if (!PendingWalk.pending) return;
   FinishLookAhead();
   CompleteWalk(true);
@@ -159,12 +157,13 @@ bool EndWalkWaiting() {
   return PendingWalk.pending;
 }
 
-void DropEndWalk() {
-  PendingWalk.pending = false;
-}
-
 void SetEndWalkAtOnceBytes(std::uint64_t bytes) {
   atOnceBytes = bytes;
+}
+
+void ResetEndWalk() {
+  PendingWalk = {};
+  atOnceBytes = kAtOnceBytes;
 }
 
 }  // namespace shell

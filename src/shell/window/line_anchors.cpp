@@ -1,13 +1,13 @@
 // The table of remembered window starts: a fixed size for a chapter of any
 // length, thinned to every other start when full, and beside it the starts a
 // back shift passed lately.
-#include "shell/line_anchors.h"
+#include "shell/window/line_anchors.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
-#include "shell/line_window.h"
+#include "shell/window/line_window.h"
 
 namespace shell {
 namespace {
@@ -129,6 +129,10 @@ int RememberedLineStarts() {
 void SetLineAnchorLimit(int entries) {
   LineAnchors.limit = std::clamp(entries, 1, kMaxAnchors);
   ForgetLineAnchors();
+}
+
+void ResetLineAnchors() {
+  SetLineAnchorLimit(kMaxAnchors);
 }
 
 }  // namespace shell
