@@ -9,6 +9,7 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "support/program.h"
+#include "support/screen_picture.h"
 
 namespace dialog_test {
 
@@ -150,6 +151,12 @@ class KitTest : public support::HostTest {
   }
   std::vector<std::uint8_t> before;
 };
+
+// The attributes of the kit's screens in a picture: the painted background's
+// rows (even and odd), a box's frame and text, its shadow, the highlight bar
+// and the start-up screen's colours.
+inline const support::AttrLegend kLegend = {{'-', 0x1E}, {'=', 0x47}, {'f', 0x2E}, {'t', 0x2F},
+                                            {'s', 0x0F}, {'h', 0x70}, {'.', 0x1F}};
 
 // Attributes in the start-up colours.
 constexpr std::uint8_t kFrameAttr = 0x2E;   // 14 on 2
