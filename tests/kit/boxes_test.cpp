@@ -28,12 +28,6 @@ constexpr std::uint8_t kSide = 186;
 
 class BoxTest : public KitTest {
  protected:
-  // The screen as its pictures show it, in the kit's colours.
-  static void ExpectScreen(const std::string& text, const std::string& attrs) {
-    EXPECT_PICTURE(support::ScreenPicture(), text);
-    EXPECT_PICTURE(support::AttrPicture(dialog_test::kLegend), attrs);
-  }
-
   void ExpectCursorParkedAndWholeScreen() {
     EXPECT_EQ(platform::WhereX(), 2);
     EXPECT_EQ(platform::WhereY(), 26);
@@ -118,7 +112,7 @@ TEST_F(BoxTest, EmptyListGivesFourByThreeBox) {
   kit::ShowListBox(10, 5);
   EXPECT_EQ(kit::TextList.count, 1);
   EXPECT_EQ(kit::TextList.width, 0);
-  ExpectScreen(kEmptyListBox, kEmptyListBoxAttrs);
+  EXPECT_SCREEN(kEmptyListBox, kEmptyListBoxAttrs, dialog_test::kLegend);
   EXPECT_EQ(kit::ScreenSaveStack.depth, 1);
 }
 
@@ -141,7 +135,7 @@ TEST_P(ListBoxGeometry, FrameTextShadowAndColours) {
   EXPECT_EQ(kit::TextList.boxTop, c.expectTop);
   EXPECT_EQ(kit::TextList.width, c.w);
   EXPECT_EQ(kit::TextList.count, c.n);
-  ExpectScreen(c.text, c.attrs);
+  EXPECT_SCREEN(c.text, c.attrs, dialog_test::kLegend);
   ExpectCursorParkedAndWholeScreen();
   EXPECT_EQ(platform::TextAttr(), kBoxAttr);
   EXPECT_EQ(kit::ScreenSaveStack.depth, 1);
@@ -609,7 +603,7 @@ TEST_F(BoxTest, CentringUsesTheListNotTheBox) {
   kit::OpenBox(-5, 3, 20, 2);
   EXPECT_EQ(kit::TextList.boxLeft, 36);
   EXPECT_EQ(kit::TextList.boxTop, 11);
-  ExpectScreen(kWiderThanItsList, kWiderThanItsListAttrs);
+  EXPECT_SCREEN(kWiderThanItsList, kWiderThanItsListAttrs, dialog_test::kLegend);
   ExpectCursorParkedAndWholeScreen();
 }
 
@@ -629,7 +623,7 @@ TEST_P(MessageBoxPlace, WaitsInItsBox) {
   EXPECT_TRUE(support::RunUntilScriptEnds([&] { kit::ShowMessageBox(c.left, c.top); }));
   EXPECT_EQ(kit::TextList.boxLeft, c.expectLeft);
   EXPECT_EQ(kit::TextList.boxTop, c.expectTop);
-  ExpectScreen(c.text, c.attrs);
+  EXPECT_SCREEN(c.text, c.attrs, dialog_test::kLegend);
 }
 
 // The message box centred, and at (12, 4).
@@ -904,7 +898,7 @@ TEST_F(AskTextTest, CentredBoxWithEditRowUnderTheText) {
   EXPECT_TRUE(support::RunUntilScriptEnds([] { kit::AskText(-1, 1); }));
   EXPECT_EQ(kit::TextList.width, 45);
   EXPECT_EQ(kit::TextList.count, 2);
-  ExpectScreen(kAskTextBox, kAskTextBoxAttrs);
+  EXPECT_SCREEN(kAskTextBox, kAskTextBoxAttrs, dialog_test::kLegend);
   EXPECT_EQ(platform::WhereX(), 18);
   EXPECT_EQ(platform::WhereY(), 12);
 }
@@ -1111,7 +1105,7 @@ TEST_F(BoxTest, BoxPastTheRightAndBottomEdgesIsClipped) {
   const std::string text(20, 'q');
   dialog_test::SetLines({text, text, text, text, text});
   kit::ShowListBox(70, 20);
-  ExpectScreen(kBoxPastTheEdges, kBoxPastTheEdgesAttrs);
+  EXPECT_SCREEN(kBoxPastTheEdges, kBoxPastTheEdgesAttrs, dialog_test::kLegend);
   ExpectCursorParkedAndWholeScreen();
 }
 
@@ -1173,7 +1167,7 @@ constexpr const char* kCornerOnTheLastCellAttrs = R"(
 TEST_F(BoxTest, CornerOnTheLastScreenCellDoesNotScroll) {
   dialog_test::SetLines({"sixsix"});
   kit::ShowListBox(71, 23);
-  ExpectScreen(kCornerOnTheLastCell, kCornerOnTheLastCellAttrs);
+  EXPECT_SCREEN(kCornerOnTheLastCell, kCornerOnTheLastCellAttrs, dialog_test::kLegend);
   ExpectCursorParkedAndWholeScreen();
 }
 
@@ -1236,7 +1230,7 @@ TEST_F(BoxTest, WidestCentredBoxLosesOnlyItsLeftFrame) {
   dialog_test::SetLines({std::string(76, 'w')});
   kit::ShowListBox(-1, -1);
   EXPECT_EQ(kit::TextList.boxLeft, 0);
-  ExpectScreen(kWidestCentredBox, kWidestCentredBoxAttrs);
+  EXPECT_SCREEN(kWidestCentredBox, kWidestCentredBoxAttrs, dialog_test::kLegend);
 }
 
 // Lines 13 to 37 of 46 on the screen, the frame and shadow above and below it.
@@ -1302,7 +1296,7 @@ TEST_F(BoxTest, FullListCentredRunsOffTopAndBottom) {
   kit::ShowListBox(0, 0);
   EXPECT_EQ(kit::TextList.boxTop, -12);
   EXPECT_EQ(kit::TextList.boxLeft, 35);
-  ExpectScreen(kFullListCentred, kFullListCentredAttrs);
+  EXPECT_SCREEN(kFullListCentred, kFullListCentredAttrs, dialog_test::kLegend);
   kit::PopScreen();
   EXPECT_TRUE(dialog_test::Snapshot() == before);
 }

@@ -153,10 +153,12 @@ class KitTest : public support::HostTest {
 };
 
 // The attributes of the kit's screens in a picture: the painted background's
-// rows (even and odd), a box's frame and text, its shadow, the highlight bar
-// and the start-up screen's colours.
-inline const support::AttrLegend kLegend = {{'-', 0x1E}, {'=', 0x47}, {'f', 0x2E}, {'t', 0x2F},
-                                            {'s', 0x0F}, {'h', 0x70}, {'.', 0x1F}};
+// rows (even and odd), and the start-up colours.
+inline const support::AttrLegend kLegend = [] {
+  support::AttrLegend legend = {{'-', 0x1E}, {'=', 0x47}};
+  legend.insert(legend.end(), support::kStartLegend.begin(), support::kStartLegend.end());
+  return legend;
+}();
 
 // Attributes in the start-up colours.
 constexpr std::uint8_t kFrameAttr = 0x2E;   // 14 on 2

@@ -87,12 +87,6 @@ class MenuTest : public KitTest {
     platform::TextColor(kit::ColorScheme.textFg);
     platform::TextBackground(kit::ColorScheme.textBg);
   }
-
-  // The screen as its pictures show it, in the kit's colours.
-  static void ExpectScreen(const std::string& text, const std::string& attrs) {
-    EXPECT_PICTURE(support::ScreenPicture(), text);
-    EXPECT_PICTURE(support::AttrPicture(dialog_test::kLegend), attrs);
-  }
 };
 
 struct MenuCase {
@@ -330,7 +324,7 @@ TEST_F(MenuTest, TwoColumnBoxWithDividerAndFiller) {
   EXPECT_EQ(kit::TextList.count, 16);
   EXPECT_EQ(kit::TextList.twoColumnRows, 8);
   EXPECT_EQ(kit::TextList.lines[16], " ");
-  ExpectScreen(kTwoColumnBox, kTwoColumnBoxAttrs);
+  EXPECT_SCREEN(kTwoColumnBox, kTwoColumnBoxAttrs, dialog_test::kLegend);
   EXPECT_EQ(kit::ScreenSaveStack.depth, 1);
 }
 
@@ -397,7 +391,7 @@ TEST_F(MenuTest, ThreeColumnBoxWithTwoDividersAndFillers) {
   EXPECT_EQ(kit::TextList.threeColumnRows, 10);
   EXPECT_EQ(kit::TextList.lines[29], " ");
   EXPECT_EQ(kit::TextList.lines[30], " ");
-  ExpectScreen(kThreeColumnBox, kThreeColumnBoxAttrs);
+  EXPECT_SCREEN(kThreeColumnBox, kThreeColumnBoxAttrs, dialog_test::kLegend);
 }
 
 // "A", "Middle" and "Wide entry" centred in two columns at (5, 5).
@@ -464,7 +458,7 @@ TEST_F(MenuTest, EntriesAreCentredBeforeTheFillerIsAdded) {
   kit::DrawTwoColumnBox(5, 5);
   EXPECT_EQ(kit::TextList.lines[1], "    A     ");
   EXPECT_EQ(kit::TextList.lines[4], " ");
-  ExpectScreen(kCentredEntries, kCentredEntriesAttrs);
+  EXPECT_SCREEN(kCentredEntries, kCentredEntriesAttrs, dialog_test::kLegend);
 }
 
 // Which entry lies where, and how its bar looks: highlighted in barFg on
@@ -487,7 +481,7 @@ TEST_P(MenuBar, HighlightAndUnhighlight) {
   SetEntries(c.entries);
   kit::TextList.selection = c.selection;
   EXPECT_TRUE(support::RunUntilScriptEnds([&] { RunMenu(c.layout, 5, 3); }));
-  ExpectScreen(c.text, c.attrs);
+  EXPECT_SCREEN(c.text, c.attrs, dialog_test::kLegend);
   EXPECT_EQ(platform::WhereY(), 26) << "the cursor is not parked";
   EXPECT_EQ(kit::TextList.twoColumn, c.layout == Layout::Two ? 1 : 0);
   EXPECT_EQ(kit::TextList.threeColumn, c.layout == Layout::Three ? 1 : 0);
@@ -498,7 +492,7 @@ TEST_P(MenuBar, HighlightAndUnhighlight) {
   dialog_test::Schedule(host, {kArrowDown});
   EXPECT_TRUE(support::RunUntilScriptEnds([&] { RunMenu(c.layout, 5, 3); }));
   EXPECT_EQ(kit::TextList.selection, c.selection + 1);
-  ExpectScreen(c.text, c.attrsAfter);
+  EXPECT_SCREEN(c.text, c.attrsAfter, dialog_test::kLegend);
 }
 
 // Five entries in one column, the bar on the second.
@@ -991,7 +985,7 @@ TEST_F(MenuTest, BarCoversTheWidthNotTheEntry) {
   kit::TextList.lines[2] = "Longer";
   kit::TextList.selection = 1;
   EXPECT_TRUE(support::RunUntilScriptEnds([] { kit::MenuOneColumn(10, 3); }));
-  ExpectScreen(kBarAsWideAsTheMenu, kBarAsWideAsTheMenuAttrs);
+  EXPECT_SCREEN(kBarAsWideAsTheMenu, kBarAsWideAsTheMenuAttrs, dialog_test::kLegend);
 }
 
 struct CentreCase {
@@ -1094,7 +1088,7 @@ constexpr const char* kCentredThreeColumnsAttrs = R"(
 TEST_F(MenuTest, CentredThreeColumnBoxSitsInTheMiddle) {
   dialog_test::SetLines(Entries(9, 10));
   EXPECT_TRUE(support::RunUntilScriptEnds([] { kit::MenuThreeColumns(0, 0); }));
-  ExpectScreen(kCentredThreeColumns, kCentredThreeColumnsAttrs);
+  EXPECT_SCREEN(kCentredThreeColumns, kCentredThreeColumnsAttrs, dialog_test::kLegend);
 }
 
 // Column menus that run off the screen, placed by the caller or centred by the
@@ -1128,7 +1122,7 @@ TEST_P(MenuClipped, ShowsWhatLiesOnTheScreen) {
   EXPECT_EQ(kit::TextList.selection, c.expectSelection);
   ASSERT_EQ(kit::TextList.boxLeft, c.boxLeft);
   ASSERT_EQ(kit::TextList.boxTop, c.boxTop);
-  ExpectScreen(c.text, c.attrs);
+  EXPECT_SCREEN(c.text, c.attrs, dialog_test::kLegend);
   EXPECT_EQ(platform::WhereY(), 26) << "the cursor is not parked";
   AbandonMenu();
   EXPECT_TRUE(dialog_test::Snapshot() == before);
@@ -1545,7 +1539,7 @@ TEST_F(MenuTest, FullListInThreeColumnsStaysOnTheScreen) {
   kit::TextList.selection = 47;
   EXPECT_TRUE(support::RunUntilScriptEnds([] { kit::MenuThreeColumns(3, 8); }));
   EXPECT_EQ(kit::TextList.count, 48);
-  ExpectScreen(kFullListInThreeColumns, kFullListInThreeColumnsAttrs);
+  EXPECT_SCREEN(kFullListInThreeColumns, kFullListInThreeColumnsAttrs, dialog_test::kLegend);
 }
 
 }  // namespace

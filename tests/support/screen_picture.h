@@ -25,10 +25,17 @@ std::string ScreenPicture();
 using AttrLegend = std::vector<std::pair<char, std::uint8_t>>;
 std::string AttrPicture(const AttrLegend& legend);
 
+// The program's colours as it starts: the screen (15 on 1), a box's frame
+// (14 on 2) and text (15 on 2), a shadow (0 behind), the highlight bar and
+// the status line (0 on 15, the background shown as 7), a search hit (the
+// screen's colours the other way round).
+inline const AttrLegend kStartLegend = {{'.', 0x1F}, {'f', 0x2E}, {'t', 0x2F},
+                                        {'s', 0x0F}, {'h', 0x70}, {'r', 0x71}};
+
 // For EXPECT_PRED_FORMAT2: equal when the pictures are; an expected picture
 // may begin with a line break that is not one of its rows, so that its raw
-// string starts on a line of its own. On a difference: each row that differs, expected and drawn, with
-// the first column that differs, then the whole picture drawn.
+// string starts on a line of its own. On a difference: each row that differs, expected and drawn,
+// with the first column that differs, then the whole picture drawn.
 ::testing::AssertionResult SamePicture(const char* drawnExpr, const char* expectedExpr,
                                        const std::string& drawn, const std::string& expected);
 
@@ -36,3 +43,10 @@ std::string AttrPicture(const AttrLegend& legend);
 
 #define EXPECT_PICTURE(drawn, expected) EXPECT_PRED_FORMAT2(::support::SamePicture, drawn, expected)
 #define ASSERT_PICTURE(drawn, expected) ASSERT_PRED_FORMAT2(::support::SamePicture, drawn, expected)
+// Both pictures of the screen: its characters and its attributes, in the
+// marks of the legend.
+#define EXPECT_SCREEN(text, attrs, legend)                 \
+  do {                                                     \
+    EXPECT_PICTURE(::support::ScreenPicture(), text);      \
+    EXPECT_PICTURE(::support::AttrPicture(legend), attrs); \
+  } while (false)
