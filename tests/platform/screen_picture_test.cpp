@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "support/program.h"
@@ -36,6 +37,12 @@ TEST_F(ScreenPictureTest, ShowsTheCodePageAsUnicodeAndTheAttributesByTheLegend) 
   for (int row = 3; row <= 24; ++row) attrs += plain + '\n';
   attrs += std::string(79, '.') + "?\n? is 70 (column 80 row 25)\n";
   EXPECT_EQ(support::AttrPicture({{'.', 0x07}, {'W', 0x1F}}), attrs);
+  // The same of a copy of the cells, as a host is given them.
+  const std::uint8_t* screen = platform::ScreenMemory(platform::kColorSegment);
+  const std::vector<std::uint8_t> cells(screen, screen + platform::kScreenBytes);
+  EXPECT_EQ(support::ScreenPicture(cells), support::ScreenPicture());
+  EXPECT_EQ(support::AttrPicture(cells, {{'.', 0x07}}), support::AttrPicture({{'.', 0x07}}));
+  EXPECT_EQ(support::ScreenPicture({}), "(no screen)\n") << "nothing presented yet";
 }
 
 TEST_F(ScreenPictureTest, ADifferenceNamesItsRowAndColumn) {

@@ -5,14 +5,26 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
-#include "support/program.h"
 
 namespace support {
 namespace {
 
 constexpr int kRows = 25, kColumns = 80;
+
+std::span<const std::uint8_t> ConsoleCells() {
+  return {platform::ScreenMemory(platform::kColorSegment), platform::kScreenBytes};
+}
+
+// The character and the attribute of a cell, 1-based.
+std::uint8_t CharOf(std::span<const std::uint8_t> cells, int column, int row) {
+  return cells[static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2)];
+}
+std::uint8_t AttrOf(std::span<const std::uint8_t> cells, int column, int row) {
+  return cells[static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2 + 1)];
+}
 
 std::vector<std::string> Lines(const std::string& picture) {
   std::vector<std::string> lines;
@@ -49,11 +61,16 @@ std::string Hex(std::uint8_t byte) {
 }  // namespace
 
 std::string ScreenPicture() {
+  return ScreenPicture(ConsoleCells());
+}
+
+std::string ScreenPicture(std::span<const std::uint8_t> cells) {
+  if (cells.size() != platform::kScreenBytes) return "(no screen)\n";
   std::string picture;
   for (int row = 1; row <= kRows; ++row) {
     std::string line;
     for (int column = 1; column <= kColumns; ++column)
-      platform::AppendUtf8(platform::Cp437ToUnicode(CharAt(column, row)), line);
+      platform::AppendUtf8(platform::Cp437ToUnicode(CharOf(cells, column, row)), line);
     line.erase(line.find_last_not_of(' ') + 1);
     picture += line + '\n';
   }
@@ -61,11 +78,16 @@ std::string ScreenPicture() {
 }
 
 std::string AttrPicture(const AttrLegend& legend) {
+  return AttrPicture(ConsoleCells(), legend);
+}
+
+std::string AttrPicture(std::span<const std::uint8_t> cells, const AttrLegend& legend) {
+  if (cells.size() != platform::kScreenBytes) return "(no screen)\n";
   std::string picture, missing;
   std::vector<std::uint8_t> named;
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      const std::uint8_t attr = AttrAt(column, row);
+      const std::uint8_t attr = AttrOf(cells, column, row);
       const auto mark = std::find_if(legend.begin(), legend.end(),
                                      [attr](const auto& entry) { return entry.second == attr; });
       picture += mark != legend.end() ? mark->first : '?';
