@@ -1,4 +1,5 @@
-// Boxes, the message box and the input box, checked cell by cell.
+// Boxes, the message box and the input box: the screens they leave, as
+// pictures, and the keys that close them.
 #include "kit/boxes.h"
 
 #include <gtest/gtest.h>
@@ -17,60 +18,16 @@
 namespace {
 
 using dialog_test::kBoxAttr;
-using dialog_test::kFrameAttr;
 using dialog_test::KitTest;
-using dialog_test::kShadowAttr;
 using dialog_test::Step;
 using support::AttrAt;
 using support::CharAt;
 using support::RowText;
 
-constexpr std::uint8_t kTopLeft = 201, kTopRight = 187, kBottomLeft = 200, kBottomRight = 188,
-                       kDouble = 205, kSide = 186;
+constexpr std::uint8_t kSide = 186;
 
 class BoxTest : public KitTest {
  protected:
-  // The frame, the inside colours and the shadow of a box with its corner at
-  // (left, top), inner width w and n inner rows, all on the screen; every
-  // cell outside the box and its shadow as before.
-  void ExpectBox(int left, int top, int w, int n) {
-    const int right = left + w + 3, bottom = top + n + 1;
-    for (int row = 1; row <= 25; ++row) {
-      for (int col = 1; col <= 80; ++col) {
-        SCOPED_TRACE("column " + std::to_string(col) + " row " + std::to_string(row));
-        const bool inBox = col >= left && col <= right && row >= top && row <= bottom;
-        const bool shadow = (col == right + 1 && row > top && row <= bottom + 1) ||
-                            (row == bottom + 1 && col > left && col <= right + 1);
-        if (shadow) {
-          EXPECT_EQ(CharAt(col, row), ' ');
-          EXPECT_EQ(AttrAt(col, row), kShadowAttr);
-        } else if (!inBox) {
-          EXPECT_TRUE(Unchanged(col, row));
-        } else if (row == top || row == bottom || col == left || col == right) {
-          EXPECT_EQ(AttrAt(col, row), kFrameAttr);
-          std::uint8_t expected = (col == left || col == right) ? kSide : kDouble;
-          if (row == top && col == left) expected = kTopLeft;
-          if (row == top && col == right) expected = kTopRight;
-          if (row == bottom && col == left) expected = kBottomLeft;
-          if (row == bottom && col == right) expected = kBottomRight;
-          EXPECT_EQ(CharAt(col, row), expected);
-        } else {
-          EXPECT_EQ(AttrAt(col, row), kBoxAttr);
-        }
-      }
-    }
-  }
-
-  // Line i at column left + 2 of row top + i, the rest of the inner row blank.
-  void ExpectLines(int left, int top, int w, const std::vector<std::string>& lines) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const int row = top + static_cast<int>(i) + 1;
-      std::string shown = lines[i];
-      shown.resize(static_cast<std::size_t>(w), ' ');
-      EXPECT_EQ(RowText(row, left + 1, left + w + 2), " " + shown + " ") << "row " << row;
-    }
-  }
-
   void ExpectCursorParkedAndWholeScreen() {
     EXPECT_EQ(platform::WhereX(), 2);
     EXPECT_EQ(platform::WhereY(), 26);
@@ -95,20 +52,67 @@ class BoxTest : public KitTest {
   }
 };
 
+// The box of an empty list at (10, 5): a blank row inside two corners.
+constexpr const char* kEmptyListBox = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+fffffffff╔══╗fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+ggggggggg║  ║ gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhh╚══╝ hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiiii    iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kEmptyListBoxAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+=========ffff===================================================================
+---------fttfs------------------------------------------------------------------
+=========ffffs==================================================================
+----------ssss------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+
 TEST_F(BoxTest, EmptyListGivesFourByThreeBox) {
   kit::ShowListBox(10, 5);
   EXPECT_EQ(kit::TextList.count, 1);
   EXPECT_EQ(kit::TextList.width, 0);
-  EXPECT_EQ(RowText(5, 10, 13), "\xC9\xCD\xCD\xBB");
-  EXPECT_EQ(RowText(6, 10, 13), "\xBA  \xBA");
-  EXPECT_EQ(RowText(7, 10, 13), "\xC8\xCD\xCD\xBC");
-  EXPECT_EQ(RowText(8, 11, 14), "    ");
-  EXPECT_EQ(RowText(6, 14, 14), " ");
-  EXPECT_EQ(AttrAt(14, 6), kShadowAttr);
-  EXPECT_EQ(AttrAt(11, 8), kShadowAttr);
-  EXPECT_TRUE(Unchanged(14, 5));
-  EXPECT_TRUE(Unchanged(10, 8));
-  ExpectBox(10, 5, 0, 1);
+  EXPECT_SCREEN(kEmptyListBox, kEmptyListBoxAttrs, dialog_test::kLegend);
   EXPECT_EQ(kit::ScreenSaveStack.depth, 1);
 }
 
@@ -117,6 +121,8 @@ struct ListBoxCase {
   std::vector<std::string> lines;
   std::int16_t left, top;
   int expectLeft, expectTop, w, n;
+  const char* text;   // the screen's picture
+  const char* attrs;  // and its attributes'
 };
 
 class ListBoxGeometry : public BoxTest, public ::testing::WithParamInterface<ListBoxCase> {};
@@ -129,23 +135,466 @@ TEST_P(ListBoxGeometry, FrameTextShadowAndColours) {
   EXPECT_EQ(kit::TextList.boxTop, c.expectTop);
   EXPECT_EQ(kit::TextList.width, c.w);
   EXPECT_EQ(kit::TextList.count, c.n);
-  ExpectBox(c.expectLeft, c.expectTop, c.w, c.n);
-  ExpectLines(c.expectLeft, c.expectTop, c.w, c.lines);
+  EXPECT_SCREEN(c.text, c.attrs, dialog_test::kLegend);
   ExpectCursorParkedAndWholeScreen();
   EXPECT_EQ(platform::TextAttr(), kBoxAttr);
   EXPECT_EQ(kit::ScreenSaveStack.depth, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, ListBoxGeometry,
-    ::testing::Values(
-        ListBoxCase{"ThreeLinesWithABlankOne", {"Hello", "", "World!"}, 5, 3, 5, 3, 6, 3},
-        ListBoxCase{"OnlyLineThreeSet", {"", "", "abc"}, 20, 2, 20, 2, 3, 3},
-        ListBoxCase{"CentredByZeroLeft", {"Hello"}, 0, 7, 36, 11, 5, 1},
-        ListBoxCase{"CentredFourLines", {"0123456789", "a", "b", "c"}, 3, -2, 33, 9, 10, 4},
-        ListBoxCase{"RightEdgeWithShadowOnColumn80", {"12345"}, 71, 20, 71, 20, 5, 1},
-        ListBoxCase{"BottomEdgeWithShadowOnRow25", {"x", "y"}, 1, 21, 1, 21, 1, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+// Three lines, the second blank, at (5, 3).
+constexpr const char* kThreeLinesWithABlankOne = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddd╔════════╗dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeee║ Hello  ║ eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffff║        ║ fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggg║ World! ║ ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhh╚════════╝ hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiii          iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kThreeLinesWithABlankOneAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+====ffffffffff==================================================================
+----fttttttttfs-----------------------------------------------------------------
+====fttttttttfs=================================================================
+----fttttttttfs-----------------------------------------------------------------
+====ffffffffffs=================================================================
+-----ssssssssss-----------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+
+// Two blank lines and "abc" at (20, 2).
+constexpr const char* kOnlyLineThreeSet = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+ccccccccccccccccccc╔═════╗cccccccccccccccccccccccccccccccccccccccccccccccccccccc
+ddddddddddddddddddd║     ║ ddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeee║     ║ eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+fffffffffffffffffff║ abc ║ fffffffffffffffffffffffffffffffffffffffffffffffffffff
+ggggggggggggggggggg╚═════╝ ggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhhhhhhhhhhhhh       hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kOnlyLineThreeSetAttrs = R"(
+================================================================================
+-------------------fffffff------------------------------------------------------
+===================ftttttfs=====================================================
+-------------------ftttttfs-----------------------------------------------------
+===================ftttttfs=====================================================
+-------------------fffffffs-----------------------------------------------------
+====================sssssss=====================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+
+// "Hello" centred, a left of 0 replacing the top too.
+constexpr const char* kCentredByZeroLeft = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+lllllllllllllllllllllllllllllllllll╔═══════╗llllllllllllllllllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm║ Hello ║ mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn╚═══════╝ nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooo         ooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kCentredByZeroLeftAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===================================fffffffff====================================
+-----------------------------------ftttttttfs-----------------------------------
+===================================fffffffffs===================================
+------------------------------------sssssssss-----------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+
+// Four lines centred, a top below 1 replacing the left too.
+constexpr const char* kCentredFourLines = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj╔════════════╗jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk║ 0123456789 ║ kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llllllllllllllllllllllllllllllll║ a          ║ lllllllllllllllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm║ b          ║ mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn║ c          ║ nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooo╚════════════╝ ooooooooooooooooooooooooooooooooo
+ppppppppppppppppppppppppppppppppp              ppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kCentredFourLinesAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================ffffffffffffff==================================
+--------------------------------fttttttttttttfs---------------------------------
+================================fttttttttttttfs=================================
+--------------------------------fttttttttttttfs---------------------------------
+================================fttttttttttttfs=================================
+--------------------------------ffffffffffffffs---------------------------------
+=================================ssssssssssssss=================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+
+// At the right edge: the shadow on column 80.
+constexpr const char* kRightEdgeWithShadowOnColumn80 = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu╔═══════╗u
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv║ 12345 ║
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww╚═══════╝
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kRightEdgeWithShadowOnColumn80Attrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+----------------------------------------------------------------------fffffffff-
+======================================================================ftttttttfs
+----------------------------------------------------------------------fffffffffs
+=======================================================================sssssssss
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+
+// At the bottom edge: the shadow on row 25.
+constexpr const char* kBottomEdgeWithShadowOnRow25 = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+╔═══╗vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+║ x ║ wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+║ y ║ xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+╚═══╝ yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+z     zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kBottomEdgeWithShadowOnRow25Attrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+fffff===========================================================================
+ftttfs--------------------------------------------------------------------------
+ftttfs==========================================================================
+fffffs--------------------------------------------------------------------------
+=sssss=========================================================================.
+)";
+
+INSTANTIATE_TEST_SUITE_P(Boxes, ListBoxGeometry,
+                         ::testing::Values(ListBoxCase{"ThreeLinesWithABlankOne",
+                                                       {"Hello", "", "World!"},
+                                                       5,
+                                                       3,
+                                                       5,
+                                                       3,
+                                                       6,
+                                                       3,
+                                                       kThreeLinesWithABlankOne,
+                                                       kThreeLinesWithABlankOneAttrs},
+                                           ListBoxCase{"OnlyLineThreeSet",
+                                                       {"", "", "abc"},
+                                                       20,
+                                                       2,
+                                                       20,
+                                                       2,
+                                                       3,
+                                                       3,
+                                                       kOnlyLineThreeSet,
+                                                       kOnlyLineThreeSetAttrs},
+                                           ListBoxCase{"CentredByZeroLeft",
+                                                       {"Hello"},
+                                                       0,
+                                                       7,
+                                                       36,
+                                                       11,
+                                                       5,
+                                                       1,
+                                                       kCentredByZeroLeft,
+                                                       kCentredByZeroLeftAttrs},
+                                           ListBoxCase{"CentredFourLines",
+                                                       {"0123456789", "a", "b", "c"},
+                                                       3,
+                                                       -2,
+                                                       33,
+                                                       9,
+                                                       10,
+                                                       4,
+                                                       kCentredFourLines,
+                                                       kCentredFourLinesAttrs},
+                                           ListBoxCase{"RightEdgeWithShadowOnColumn80",
+                                                       {"12345"},
+                                                       71,
+                                                       20,
+                                                       71,
+                                                       20,
+                                                       5,
+                                                       1,
+                                                       kRightEdgeWithShadowOnColumn80,
+                                                       kRightEdgeWithShadowOnColumn80Attrs},
+                                           ListBoxCase{"BottomEdgeWithShadowOnRow25",
+                                                       {"x", "y"},
+                                                       1,
+                                                       21,
+                                                       1,
+                                                       21,
+                                                       1,
+                                                       2,
+                                                       kBottomEdgeWithShadowOnRow25,
+                                                       kBottomEdgeWithShadowOnRow25Attrs}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A box 20 wide and 2 high at the place of a list of "abcd".
+constexpr const char* kWiderThanItsList = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+lllllllllllllllllllllllllllllllllll╔══════════════════════╗lllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm║                      ║ mmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn║                      ║ nnnnnnnnnnnnnnnnnnnn
+ooooooooooooooooooooooooooooooooooo╚══════════════════════╝ oooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppp                        pppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kWiderThanItsListAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===================================ffffffffffffffffffffffff=====================
+-----------------------------------fttttttttttttttttttttttfs--------------------
+===================================fttttttttttttttttttttttfs====================
+-----------------------------------ffffffffffffffffffffffffs--------------------
+====================================ssssssssssssssssssssssss====================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
 
 TEST_F(BoxTest, CentringUsesTheListNotTheBox) {
   // A box opened wider than the list is still placed from the list's width.
@@ -154,13 +603,15 @@ TEST_F(BoxTest, CentringUsesTheListNotTheBox) {
   kit::OpenBox(-5, 3, 20, 2);
   EXPECT_EQ(kit::TextList.boxLeft, 36);
   EXPECT_EQ(kit::TextList.boxTop, 11);
-  ExpectBox(36, 11, 20, 2);
+  EXPECT_SCREEN(kWiderThanItsList, kWiderThanItsListAttrs, dialog_test::kLegend);
   ExpectCursorParkedAndWholeScreen();
 }
 
 struct CentreCase {
   std::int16_t left, top;
   int expectLeft, expectTop;
+  const char* text;   // the screen's picture
+  const char* attrs;  // and its attributes'
 };
 
 class MessageBoxPlace : public BoxTest, public ::testing::WithParamInterface<CentreCase> {};
@@ -172,14 +623,127 @@ TEST_P(MessageBoxPlace, WaitsInItsBox) {
   EXPECT_TRUE(support::RunUntilScriptEnds([&] { kit::ShowMessageBox(c.left, c.top); }));
   EXPECT_EQ(kit::TextList.boxLeft, c.expectLeft);
   EXPECT_EQ(kit::TextList.boxTop, c.expectTop);
-  ExpectBox(c.expectLeft, c.expectTop, 11, 2);
-  ExpectLines(c.expectLeft, c.expectTop, 11, {"Read error", "Press a key"});
+  EXPECT_SCREEN(c.text, c.attrs, dialog_test::kLegend);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, MessageBoxPlace,
-                         ::testing::Values(CentreCase{1, -1, 33, 10}, CentreCase{-1, 1, 33, 10},
-                                           CentreCase{0, 0, 33, 10}, CentreCase{0, 12, 33, 10},
-                                           CentreCase{12, 0, 33, 10}, CentreCase{12, 4, 12, 4}));
+// The message box centred, and at (12, 4).
+constexpr const char* kCentredMessage = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk╔═════════════╗kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llllllllllllllllllllllllllllllll║ Read error  ║ llllllllllllllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm║ Press a key ║ mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn╚═════════════╝ nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+ooooooooooooooooooooooooooooooooo               oooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kCentredMessageAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------fffffffffffffff---------------------------------
+================================ftttttttttttttfs================================
+--------------------------------ftttttttttttttfs--------------------------------
+================================fffffffffffffffs================================
+---------------------------------sssssssssssssss--------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+constexpr const char* kMessageAt12And4 = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeee╔═════════════╗eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+fffffffffff║ Read error  ║ fffffffffffffffffffffffffffffffffffffffffffffffffffff
+ggggggggggg║ Press a key ║ ggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhhhh╚═════════════╝ hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiiiiii               iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kMessageAt12And4Attrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+-----------fffffffffffffff------------------------------------------------------
+===========ftttttttttttttfs=====================================================
+-----------ftttttttttttttfs-----------------------------------------------------
+===========fffffffffffffffs=====================================================
+------------sssssssssssssss-----------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, MessageBoxPlace,
+    ::testing::Values(CentreCase{1, -1, 33, 10, kCentredMessage, kCentredMessageAttrs},
+                      CentreCase{-1, 1, 33, 10, kCentredMessage, kCentredMessageAttrs},
+                      CentreCase{0, 0, 33, 10, kCentredMessage, kCentredMessageAttrs},
+                      CentreCase{0, 12, 33, 10, kCentredMessage, kCentredMessageAttrs},
+                      CentreCase{12, 0, 33, 10, kCentredMessage, kCentredMessageAttrs},
+                      CentreCase{12, 4, 12, 4, kMessageAt12And4, kMessageAt12And4Attrs}));
 
 struct CloseCase {
   const char* name;
@@ -273,18 +837,68 @@ class AskTextTest : public BoxTest {
   const std::string line = "Search for which phrase? (Esc: leave search.)";
 };
 
+// The question centred, its edit row under it.
+constexpr const char* kAskTextBox = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkk╔═══════════════════════════════════════════════╗kkkkkkkkkkkkkkkk
+lllllllllllllll║ Search for which phrase? (Esc: leave search.) ║ lllllllllllllll
+mmmmmmmmmmmmmmm║                                               ║ mmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnn╚═══════════════════════════════════════════════╝ nnnnnnnnnnnnnnn
+oooooooooooooooo                                                 ooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kAskTextBoxAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+---------------fffffffffffffffffffffffffffffffffffffffffffffffff----------------
+===============ftttttttttttttttttttttttttttttttttttttttttttttttfs===============
+---------------ftttttttttttttttttttttttttttttttttttttttttttttttfs---------------
+===============fffffffffffffffffffffffffffffffffffffffffffffffffs===============
+----------------sssssssssssssssssssssssssssssssssssssssssssssssss---------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+
 TEST_F(AskTextTest, CentredBoxWithEditRowUnderTheText) {
   ASSERT_EQ(line.size(), 45u);
   EXPECT_TRUE(support::RunUntilScriptEnds([] { kit::AskText(-1, 1); }));
   EXPECT_EQ(kit::TextList.width, 45);
   EXPECT_EQ(kit::TextList.count, 2);
-  EXPECT_EQ(CharAt(16, 10), kTopLeft);
-  EXPECT_EQ(CharAt(64, 10), kTopRight);
-  EXPECT_EQ(CharAt(16, 13), kBottomLeft);
-  EXPECT_EQ(CharAt(64, 13), kBottomRight);
-  ExpectBox(16, 10, 45, 2);
-  EXPECT_EQ(RowText(11, 18, 62), line);
-  EXPECT_EQ(RowText(12, 17, 63), std::string(47, ' '));
+  EXPECT_SCREEN(kAskTextBox, kAskTextBoxAttrs, dialog_test::kLegend);
   EXPECT_EQ(platform::WhereX(), 18);
   EXPECT_EQ(platform::WhereY(), 12);
 }
@@ -432,42 +1046,248 @@ TEST_F(BoxTest, EditLineShowsNothingBeforeTheFirstKey) {
 
 // Boxes that do not lie wholly on the screen are cut at its edges: nothing
 // wraps, nothing scrolls, nothing outside the box changes.
+constexpr const char* kBoxPastTheEdges = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu╔══════════
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv║ qqqqqqqqq
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww║ qqqqqqqqq
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx║ qqqqqqqqq
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy║ qqqqqqqqq
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz║ qqqqqqqqq
+)";
+constexpr const char* kBoxPastTheEdgesAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+---------------------------------------------------------------------fffffffffff
+=====================================================================ftttttttttt
+---------------------------------------------------------------------ftttttttttt
+=====================================================================ftttttttttt
+---------------------------------------------------------------------ftttttttttt
+=====================================================================ftttttttttt
+)";
+
 TEST_F(BoxTest, BoxPastTheRightAndBottomEdgesIsClipped) {
   const std::string text(20, 'q');
   dialog_test::SetLines({text, text, text, text, text});
   kit::ShowListBox(70, 20);
-  for (int row = 1; row <= 25; ++row)
-    for (int col = 1; col <= (row < 20 ? 80 : 69); ++col)
-      EXPECT_TRUE(Unchanged(col, row)) << col << "," << row;
-  EXPECT_EQ(RowText(20, 70, 80), '\xC9' + std::string(10, '\xCD'));
-  EXPECT_EQ(RowText(21, 70, 80), "\xBA qqqqqqqqq");
-  EXPECT_EQ(RowText(25, 70, 80), "\xBA qqqqqqqqq");
-  EXPECT_EQ(AttrAt(80, 25), kBoxAttr);
+  EXPECT_SCREEN(kBoxPastTheEdges, kBoxPastTheEdgesAttrs, dialog_test::kLegend);
   ExpectCursorParkedAndWholeScreen();
 }
+
+constexpr const char* kCornerOnTheLastCell = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx╔════════╗
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy║ sixsix ║
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz╚════════╝
+)";
+constexpr const char* kCornerOnTheLastCellAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+======================================================================ffffffffff
+----------------------------------------------------------------------fttttttttf
+======================================================================ffffffffff
+)";
 
 TEST_F(BoxTest, CornerOnTheLastScreenCellDoesNotScroll) {
   dialog_test::SetLines({"sixsix"});
   kit::ShowListBox(71, 23);
-  EXPECT_EQ(RowText(25, 71, 80), '\xC8' + std::string(8, '\xCD') + '\xBC');
-  EXPECT_EQ(AttrAt(80, 25), kFrameAttr);
-  for (int row = 1; row <= 22; ++row)
-    for (int col = 1; col <= 80; ++col) EXPECT_TRUE(Unchanged(col, row)) << col << "," << row;
+  EXPECT_SCREEN(kCornerOnTheLastCell, kCornerOnTheLastCellAttrs, dialog_test::kLegend);
   ExpectCursorParkedAndWholeScreen();
 }
+
+constexpr const char* kWidestCentredBox = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+══════════════════════════════════════════════════════════════════════════════╗l
+ wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww ║
+══════════════════════════════════════════════════════════════════════════════╝
+
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kWidestCentredBoxAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff=
+ttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffs
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
 
 TEST_F(BoxTest, WidestCentredBoxLosesOnlyItsLeftFrame) {
   dialog_test::SetLines({std::string(76, 'w')});
   kit::ShowListBox(-1, -1);
   EXPECT_EQ(kit::TextList.boxLeft, 0);
-  EXPECT_EQ(RowText(11, 1, 80), std::string(78, '\xCD') + "\xBB" + RowText(11, 80, 80));
-  EXPECT_TRUE(Unchanged(80, 11));
-  EXPECT_EQ(RowText(12), ' ' + std::string(76, 'w') + " \xBA ");
-  EXPECT_EQ(AttrAt(80, 12), kShadowAttr);
-  EXPECT_EQ(AttrAt(1, 14), kShadowAttr);
-  EXPECT_EQ(AttrAt(80, 14), kShadowAttr);
-  EXPECT_TRUE(Unchanged(1, 15));
+  EXPECT_SCREEN(kWidestCentredBox, kWidestCentredBoxAttrs, dialog_test::kLegend);
 }
+
+// Lines 13 to 37 of 46 on the screen, the frame and shadow above and below it.
+constexpr const char* kFullListCentred = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb║ Line 23 ║ bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccc║ Line 24 ║ cccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddd║ Line 25 ║ dddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee║ Line 26 ║ eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffffffffffffffffffffffffffffffffff║ Line 27 ║ ffffffffffffffffffffffffffffffffff
+gggggggggggggggggggggggggggggggggg║ Line 28 ║ gggggggggggggggggggggggggggggggggg
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh║ Line 29 ║ hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii║ Line 30 ║ iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj║ Line 31 ║ jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk║ Line 32 ║ kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llllllllllllllllllllllllllllllllll║ Line 33 ║ llllllllllllllllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm║ Line 34 ║ mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn║ Line 35 ║ nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooo║ Line 36 ║ oooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppp║ Line 37 ║ pppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq║ Line 38 ║ qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr║ Line 39 ║ rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssss║ Line 40 ║ ssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttt║ Line 41 ║ tttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu║ Line 42 ║ uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv║ Line 43 ║ vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww║ Line 44 ║ wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx║ Line 45 ║ xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy║ Line 46 ║ yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz║ Line 47 ║ zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kFullListCentredAttrs = R"(
+==================================ftttttttttfs==================================
+----------------------------------ftttttttttfs----------------------------------
+==================================ftttttttttfs==================================
+----------------------------------ftttttttttfs----------------------------------
+==================================ftttttttttfs==================================
+----------------------------------ftttttttttfs----------------------------------
+==================================ftttttttttfs==================================
+----------------------------------ftttttttttfs----------------------------------
+==================================ftttttttttfs==================================
+----------------------------------ftttttttttfs----------------------------------
+==================================ftttttttttfs==================================
+----------------------------------ftttttttttfs----------------------------------
+==================================ftttttttttfs==================================
+----------------------------------ftttttttttfs----------------------------------
+==================================ftttttttttfs==================================
+----------------------------------ftttttttttfs----------------------------------
+==================================ftttttttttfs==================================
+----------------------------------ftttttttttfs----------------------------------
+==================================ftttttttttfs==================================
+----------------------------------ftttttttttfs----------------------------------
+==================================ftttttttttfs==================================
+----------------------------------ftttttttttfs----------------------------------
+==================================ftttttttttfs==================================
+----------------------------------ftttttttttfs----------------------------------
+==================================ftttttttttfs=================================.
+)";
 
 TEST_F(BoxTest, FullListCentredRunsOffTopAndBottom) {
   std::vector<std::string> lines;
@@ -476,14 +1296,7 @@ TEST_F(BoxTest, FullListCentredRunsOffTopAndBottom) {
   kit::ShowListBox(0, 0);
   EXPECT_EQ(kit::TextList.boxTop, -12);
   EXPECT_EQ(kit::TextList.boxLeft, 35);
-  EXPECT_EQ(RowText(1, 35, 43), "\xBA Line 23");  // line 13 on row 1
-  EXPECT_EQ(RowText(25, 35, 43), "\xBA Line 47");
-  EXPECT_EQ(CharAt(43, 25), '7');
-  EXPECT_EQ(CharAt(44, 25), ' ');
-  EXPECT_EQ(CharAt(45, 25), kSide);
-  EXPECT_EQ(AttrAt(46, 25), kShadowAttr);
-  EXPECT_TRUE(Unchanged(34, 1));
-  EXPECT_TRUE(Unchanged(47, 1));
+  EXPECT_SCREEN(kFullListCentred, kFullListCentredAttrs, dialog_test::kLegend);
   kit::PopScreen();
   EXPECT_TRUE(dialog_test::Snapshot() == before);
 }

@@ -9,6 +9,7 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "support/program.h"
+#include "support/screen_picture.h"
 
 namespace dialog_test {
 
@@ -150,6 +151,14 @@ class KitTest : public support::HostTest {
   }
   std::vector<std::uint8_t> before;
 };
+
+// The attributes of the kit's screens in a picture: the painted background's
+// rows (even and odd), and the start-up colours.
+inline const support::AttrLegend kLegend = [] {
+  support::AttrLegend legend = {{'-', 0x1E}, {'=', 0x47}};
+  legend.insert(legend.end(), support::kStartLegend.begin(), support::kStartLegend.end());
+  return legend;
+}();
 
 // Attributes in the start-up colours.
 constexpr std::uint8_t kFrameAttr = 0x2E;   // 14 on 2

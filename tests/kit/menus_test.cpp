@@ -1,9 +1,9 @@
-// Pop-up menus: the column boxes, the highlight bar and the key loop.
+// Pop-up menus: the column boxes and the highlight bar, as pictures of the
+// screen, and the key loop.
 #include "kit/menus.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -20,23 +20,17 @@ namespace {
 
 using dialog_test::Click;
 using dialog_test::Extended;
-using dialog_test::kBarAttr;
 using dialog_test::kBoxAttr;
 using dialog_test::kDown;
 using dialog_test::Key;
-using dialog_test::kFrameAttr;
 using dialog_test::KitTest;
 using dialog_test::kLeft;
 using dialog_test::kRight;
-using dialog_test::kShadowAttr;
 using dialog_test::kUp;
 using dialog_test::LeftButton;
 using dialog_test::Move;
 using dialog_test::RightButton;
 using dialog_test::Step;
-using support::AttrAt;
-using support::CharAt;
-using support::RowText;
 
 enum class Layout { One, Two, Three };
 
@@ -84,19 +78,14 @@ class MenuTest : public KitTest {
     EXPECT_EQ(platform::TextAttr(), kBoxAttr);
   }
 
-  // A menu left waiting when its script ended: its box closed by hand.
+  // A menu left waiting when its script ended: its box closed by hand, and
+  // the colours it was drawing in back to the screen's.
   void AbandonMenu() {
     kit::PopScreen();
     kit::TextList.twoColumn = 0;
     kit::TextList.threeColumn = 0;
-  }
-
-  // The bar's w + 2 cells (w is 3) from `barLeft` on `row`, the entry one cell in.
-  void ExpectBar(int barLeft, int row, std::string entry, std::uint8_t attr) {
-    entry.resize(3, ' ');
-    EXPECT_EQ(RowText(row, barLeft, barLeft + 4), " " + entry + " ") << "row " << row;
-    for (int col = barLeft; col <= barLeft + 4; ++col)
-      EXPECT_EQ(AttrAt(col, row), attr) << "column " << col << " row " << row;
+    platform::TextColor(kit::ColorScheme.textFg);
+    platform::TextBackground(kit::ColorScheme.textBg);
   }
 };
 
@@ -272,26 +261,128 @@ TEST_F(MenuTest, CountKeepsTheFillers) {
   EXPECT_EQ(kit::TextList.threeColumnRows, 16);
 }
 
+// Fifteen entries in two columns at (10, 3): a divider, and a blank filler
+// under the second column.
+constexpr const char* kTwoColumnBox = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+ddddddddd╔═════╤═════╗dddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeee║ E01 │ E09 ║ eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+fffffffff║ E02 │ E10 ║ fffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+ggggggggg║ E03 │ E11 ║ ggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhh║ E04 │ E12 ║ hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiii║ E05 │ E13 ║ iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjj║ E06 │ E14 ║ jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkk║ E07 │ E15 ║ kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+lllllllll║ E08 │     ║ lllllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmmmmmmm╚═════╧═════╝ mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnn             nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kTwoColumnBoxAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+=========fffffffffffff==========================================================
+---------ftttttftttttfs---------------------------------------------------------
+=========ftttttftttttfs=========================================================
+---------ftttttftttttfs---------------------------------------------------------
+=========ftttttftttttfs=========================================================
+---------ftttttftttttfs---------------------------------------------------------
+=========ftttttftttttfs=========================================================
+---------ftttttftttttfs---------------------------------------------------------
+=========ftttttftttttfs=========================================================
+---------fffffffffffffs---------------------------------------------------------
+==========sssssssssssss=========================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+
 TEST_F(MenuTest, TwoColumnBoxWithDividerAndFiller) {
   SetEntries(15);
   kit::DrawTwoColumnBox(10, 3);
   EXPECT_EQ(kit::TextList.count, 16);
   EXPECT_EQ(kit::TextList.twoColumnRows, 8);
   EXPECT_EQ(kit::TextList.lines[16], " ");
-  // L 10, w 3: divider at 16, right frame at 22, shadow at 23; rows 3 to 12.
-  EXPECT_EQ(RowText(3, 10, 22), "\xC9\xCD\xCD\xCD\xCD\xCD\xD1\xCD\xCD\xCD\xCD\xCD\xBB");
-  EXPECT_EQ(RowText(4, 10, 23), "\xBA E01 \xB3 E09 \xBA ");
-  EXPECT_EQ(RowText(10, 10, 23), "\xBA E07 \xB3 E15 \xBA ");
-  EXPECT_EQ(RowText(11, 10, 23), "\xBA E08 \xB3     \xBA ");
-  EXPECT_EQ(RowText(12, 10, 22), "\xC8\xCD\xCD\xCD\xCD\xCD\xCF\xCD\xCD\xCD\xCD\xCD\xBC");
-  for (int row = 3; row <= 12; ++row) EXPECT_EQ(AttrAt(16, row), kFrameAttr) << row;
-  EXPECT_EQ(AttrAt(12, 4), kBoxAttr);
-  EXPECT_EQ(AttrAt(18, 11), kBoxAttr);
-  EXPECT_EQ(AttrAt(23, 4), kShadowAttr);
-  EXPECT_EQ(AttrAt(11, 13), kShadowAttr);
-  EXPECT_EQ(AttrAt(23, 13), kShadowAttr);
+  EXPECT_SCREEN(kTwoColumnBox, kTwoColumnBoxAttrs, dialog_test::kLegend);
   EXPECT_EQ(kit::ScreenSaveStack.depth, 1);
 }
+
+// Twenty-eight entries in three columns at (10, 3), two fillers in the third.
+constexpr const char* kThreeColumnBox = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+ddddddddd╔═════╤═════╤═════╗dddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeee║ E01 │ E11 │ E21 ║ eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+fffffffff║ E02 │ E12 │ E22 ║ fffffffffffffffffffffffffffffffffffffffffffffffffff
+ggggggggg║ E03 │ E13 │ E23 ║ ggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhh║ E04 │ E14 │ E24 ║ hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiii║ E05 │ E15 │ E25 ║ iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjj║ E06 │ E16 │ E26 ║ jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkk║ E07 │ E17 │ E27 ║ kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+lllllllll║ E08 │ E18 │ E28 ║ lllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmmmmmmm║ E09 │ E19 │     ║ mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnn║ E10 │ E20 │     ║ nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+ooooooooo╚═════╧═════╧═════╝ ooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppp                   ppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kThreeColumnBoxAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+=========fffffffffffffffffff====================================================
+---------ftttttftttttftttttfs---------------------------------------------------
+=========ftttttftttttftttttfs===================================================
+---------ftttttftttttftttttfs---------------------------------------------------
+=========ftttttftttttftttttfs===================================================
+---------ftttttftttttftttttfs---------------------------------------------------
+=========ftttttftttttftttttfs===================================================
+---------ftttttftttttftttttfs---------------------------------------------------
+=========ftttttftttttftttttfs===================================================
+---------ftttttftttttftttttfs---------------------------------------------------
+=========ftttttftttttftttttfs===================================================
+---------fffffffffffffffffffs---------------------------------------------------
+==========sssssssssssssssssss===================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
 
 TEST_F(MenuTest, ThreeColumnBoxWithTwoDividersAndFillers) {
   SetEntries(28);
@@ -300,20 +391,64 @@ TEST_F(MenuTest, ThreeColumnBoxWithTwoDividersAndFillers) {
   EXPECT_EQ(kit::TextList.threeColumnRows, 10);
   EXPECT_EQ(kit::TextList.lines[29], " ");
   EXPECT_EQ(kit::TextList.lines[30], " ");
-  // L 10, w 3: dividers at 16 and 22, right frame at 28, shadow at 29; rows 3 to 14.
-  EXPECT_EQ(RowText(3, 10, 28),
-            "\xC9\xCD\xCD\xCD\xCD\xCD\xD1\xCD\xCD\xCD\xCD\xCD\xD1"
-            "\xCD\xCD\xCD\xCD\xCD\xBB");
-  EXPECT_EQ(RowText(4, 10, 29), "\xBA E01 \xB3 E11 \xB3 E21 \xBA ");
-  EXPECT_EQ(RowText(11, 10, 29), "\xBA E08 \xB3 E18 \xB3 E28 \xBA ");
-  EXPECT_EQ(RowText(13, 10, 29), "\xBA E10 \xB3 E20 \xB3     \xBA ");
-  EXPECT_EQ(RowText(14, 10, 28),
-            "\xC8\xCD\xCD\xCD\xCD\xCD\xCF\xCD\xCD\xCD\xCD\xCD\xCF"
-            "\xCD\xCD\xCD\xCD\xCD\xBC");
-  EXPECT_EQ(AttrAt(22, 14), kFrameAttr);
-  EXPECT_EQ(AttrAt(29, 14), kShadowAttr);
-  EXPECT_EQ(AttrAt(29, 15), kShadowAttr);
+  EXPECT_SCREEN(kThreeColumnBox, kThreeColumnBoxAttrs, dialog_test::kLegend);
 }
+
+// "A", "Middle" and "Wide entry" centred in two columns at (5, 5).
+constexpr const char* kCentredEntries = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffff╔════════════╤════════════╗fffffffffffffffffffffffffffffffffffffffffffffffff
+gggg║     A      │ Wide entry ║ gggggggggggggggggggggggggggggggggggggggggggggggg
+hhhh║   Middle   │            ║ hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiii╚════════════╧════════════╝ iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjj                           jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kCentredEntriesAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+====fffffffffffffffffffffffffff=================================================
+----fttttttttttttfttttttttttttfs------------------------------------------------
+====fttttttttttttfttttttttttttfs================================================
+----fffffffffffffffffffffffffffs------------------------------------------------
+=====sssssssssssssssssssssssssss================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
 
 TEST_F(MenuTest, EntriesAreCentredBeforeTheFillerIsAdded) {
   kit::TextList.lines[1] = "A";
@@ -323,20 +458,20 @@ TEST_F(MenuTest, EntriesAreCentredBeforeTheFillerIsAdded) {
   kit::DrawTwoColumnBox(5, 5);
   EXPECT_EQ(kit::TextList.lines[1], "    A     ");
   EXPECT_EQ(kit::TextList.lines[4], " ");
-  // L 5, w 10: the second column's text from column 20, its rows 6 and 7.
-  EXPECT_EQ(RowText(6, 20, 29), "Wide entry");
-  EXPECT_EQ(RowText(7, 7, 16), "  Middle  ");
-  EXPECT_EQ(RowText(7, 19, 30), std::string(12, ' '));
+  EXPECT_SCREEN(kCentredEntries, kCentredEntriesAttrs, dialog_test::kLegend);
 }
 
 // Which entry lies where, and how its bar looks: highlighted in barFg on
-// barBg, w + 2 cells from one column left of its text.
+// barBg, w + 2 cells from one column left of its text; after a move down the
+// entry is back in the box colours and the bar on the next.
 struct BarCase {
   const char* name;
   Layout layout;
   int entries;
   std::int16_t selection;
-  int barLeft, row;  // with the box at (5, 3) and w 3
+  const char* text;        // the menu at (5, 3)
+  const char* attrs;       // its attributes
+  const char* attrsAfter;  // and after a move down
 };
 
 class MenuBar : public MenuTest, public ::testing::WithParamInterface<BarCase> {};
@@ -346,7 +481,7 @@ TEST_P(MenuBar, HighlightAndUnhighlight) {
   SetEntries(c.entries);
   kit::TextList.selection = c.selection;
   EXPECT_TRUE(support::RunUntilScriptEnds([&] { RunMenu(c.layout, 5, 3); }));
-  ExpectBar(c.barLeft, c.row, EntryName(c.selection), kBarAttr);
+  EXPECT_SCREEN(c.text, c.attrs, dialog_test::kLegend);
   EXPECT_EQ(platform::WhereY(), 26) << "the cursor is not parked";
   EXPECT_EQ(kit::TextList.twoColumn, c.layout == Layout::Two ? 1 : 0);
   EXPECT_EQ(kit::TextList.threeColumn, c.layout == Layout::Three ? 1 : 0);
@@ -357,29 +492,500 @@ TEST_P(MenuBar, HighlightAndUnhighlight) {
   dialog_test::Schedule(host, {kArrowDown});
   EXPECT_TRUE(support::RunUntilScriptEnds([&] { RunMenu(c.layout, 5, 3); }));
   EXPECT_EQ(kit::TextList.selection, c.selection + 1);
-  ExpectBar(c.barLeft, c.row, EntryName(c.selection), kBoxAttr);
+  EXPECT_SCREEN(c.text, c.attrsAfter, dialog_test::kLegend);
 }
+
+// Five entries in one column, the bar on the second.
+constexpr const char* kBarOneColumn = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddd╔═════╗ddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeee║ E01 ║ eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffff║ E02 ║ ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggg║ E03 ║ gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhh║ E04 ║ hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiii║ E05 ║ iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjj╚═════╝ jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkk       kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kBarOneColumnAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+====fffffff=====================================================================
+----ftttttfs--------------------------------------------------------------------
+====fhhhhhfs====================================================================
+----ftttttfs--------------------------------------------------------------------
+====ftttttfs====================================================================
+----ftttttfs--------------------------------------------------------------------
+====fffffffs====================================================================
+-----sssssss--------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+constexpr const char* kBarOneColumnAfterDown = R"(
+================================================================================
+--------------------------------------------------------------------------------
+====fffffff=====================================================================
+----ftttttfs--------------------------------------------------------------------
+====ftttttfs====================================================================
+----fhhhhhfs--------------------------------------------------------------------
+====ftttttfs====================================================================
+----ftttttfs--------------------------------------------------------------------
+====fffffffs====================================================================
+-----sssssss--------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+
+// Fifteen in two columns, the bar on the fourth, in the first.
+constexpr const char* kBarTwoColumnsLeft = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddd╔═════╤═════╗ddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeee║ E01 │ E09 ║ eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffff║ E02 │ E10 ║ ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggg║ E03 │ E11 ║ gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhh║ E04 │ E12 ║ hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiii║ E05 │ E13 ║ iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjj║ E06 │ E14 ║ jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkk║ E07 │ E15 ║ kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llll║ E08 │     ║ llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmm╚═════╧═════╝ mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnn             nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kBarTwoColumnsLeftAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+====fffffffffffff===============================================================
+----ftttttftttttfs--------------------------------------------------------------
+====ftttttftttttfs==============================================================
+----ftttttftttttfs--------------------------------------------------------------
+====fhhhhhftttttfs==============================================================
+----ftttttftttttfs--------------------------------------------------------------
+====ftttttftttttfs==============================================================
+----ftttttftttttfs--------------------------------------------------------------
+====ftttttftttttfs==============================================================
+----fffffffffffffs--------------------------------------------------------------
+=====sssssssssssss==============================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+constexpr const char* kBarTwoColumnsLeftAfterDown = R"(
+================================================================================
+--------------------------------------------------------------------------------
+====fffffffffffff===============================================================
+----ftttttftttttfs--------------------------------------------------------------
+====ftttttftttttfs==============================================================
+----ftttttftttttfs--------------------------------------------------------------
+====ftttttftttttfs==============================================================
+----fhhhhhftttttfs--------------------------------------------------------------
+====ftttttftttttfs==============================================================
+----ftttttftttttfs--------------------------------------------------------------
+====ftttttftttttfs==============================================================
+----fffffffffffffs--------------------------------------------------------------
+=====sssssssssssss==============================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+
+// The bar on the eleventh, in the second column.
+constexpr const char* kBarTwoColumnsRight = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddd╔═════╤═════╗ddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeee║ E01 │ E09 ║ eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffff║ E02 │ E10 ║ ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggg║ E03 │ E11 ║ gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhh║ E04 │ E12 ║ hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiii║ E05 │ E13 ║ iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjj║ E06 │ E14 ║ jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkk║ E07 │ E15 ║ kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llll║ E08 │     ║ llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmm╚═════╧═════╝ mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnn             nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kBarTwoColumnsRightAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+====fffffffffffff===============================================================
+----ftttttftttttfs--------------------------------------------------------------
+====ftttttftttttfs==============================================================
+----ftttttfhhhhhfs--------------------------------------------------------------
+====ftttttftttttfs==============================================================
+----ftttttftttttfs--------------------------------------------------------------
+====ftttttftttttfs==============================================================
+----ftttttftttttfs--------------------------------------------------------------
+====ftttttftttttfs==============================================================
+----fffffffffffffs--------------------------------------------------------------
+=====sssssssssssss==============================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+constexpr const char* kBarTwoColumnsRightAfterDown = R"(
+================================================================================
+--------------------------------------------------------------------------------
+====fffffffffffff===============================================================
+----ftttttftttttfs--------------------------------------------------------------
+====ftttttftttttfs==============================================================
+----ftttttftttttfs--------------------------------------------------------------
+====ftttttfhhhhhfs==============================================================
+----ftttttftttttfs--------------------------------------------------------------
+====ftttttftttttfs==============================================================
+----ftttttftttttfs--------------------------------------------------------------
+====ftttttftttttfs==============================================================
+----fffffffffffffs--------------------------------------------------------------
+=====sssssssssssss==============================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+
+// Twenty-eight in three columns, the bar on the thirteenth, in the middle one.
+constexpr const char* kBarThreeColumnsMiddle = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddd╔═════╤═════╤═════╗ddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeee║ E01 │ E11 │ E21 ║ eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffff║ E02 │ E12 │ E22 ║ ffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggg║ E03 │ E13 │ E23 ║ gggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhh║ E04 │ E14 │ E24 ║ hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiii║ E05 │ E15 │ E25 ║ iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjj║ E06 │ E16 │ E26 ║ jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkk║ E07 │ E17 │ E27 ║ kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llll║ E08 │ E18 │ E28 ║ llllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmm║ E09 │ E19 │     ║ mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnn║ E10 │ E20 │     ║ nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooo╚═════╧═════╧═════╝ oooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+ppppp                   pppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kBarThreeColumnsMiddleAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+====fffffffffffffffffff=========================================================
+----ftttttftttttftttttfs--------------------------------------------------------
+====ftttttftttttftttttfs========================================================
+----ftttttfhhhhhftttttfs--------------------------------------------------------
+====ftttttftttttftttttfs========================================================
+----ftttttftttttftttttfs--------------------------------------------------------
+====ftttttftttttftttttfs========================================================
+----ftttttftttttftttttfs--------------------------------------------------------
+====ftttttftttttftttttfs========================================================
+----ftttttftttttftttttfs--------------------------------------------------------
+====ftttttftttttftttttfs========================================================
+----fffffffffffffffffffs--------------------------------------------------------
+=====sssssssssssssssssss========================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+constexpr const char* kBarThreeColumnsMiddleAfterDown = R"(
+================================================================================
+--------------------------------------------------------------------------------
+====fffffffffffffffffff=========================================================
+----ftttttftttttftttttfs--------------------------------------------------------
+====ftttttftttttftttttfs========================================================
+----ftttttftttttftttttfs--------------------------------------------------------
+====ftttttfhhhhhftttttfs========================================================
+----ftttttftttttftttttfs--------------------------------------------------------
+====ftttttftttttftttttfs========================================================
+----ftttttftttttftttttfs--------------------------------------------------------
+====ftttttftttttftttttfs========================================================
+----ftttttftttttftttttfs--------------------------------------------------------
+====ftttttftttttftttttfs========================================================
+----fffffffffffffffffffs--------------------------------------------------------
+=====sssssssssssssssssss========================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+
+// The bar on the twenty-fifth, in the last column.
+constexpr const char* kBarThreeColumnsLast = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddd╔═════╤═════╤═════╗ddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeee║ E01 │ E11 │ E21 ║ eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffff║ E02 │ E12 │ E22 ║ ffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggg║ E03 │ E13 │ E23 ║ gggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhh║ E04 │ E14 │ E24 ║ hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiii║ E05 │ E15 │ E25 ║ iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjj║ E06 │ E16 │ E26 ║ jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkk║ E07 │ E17 │ E27 ║ kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llll║ E08 │ E18 │ E28 ║ llllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmm║ E09 │ E19 │     ║ mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnn║ E10 │ E20 │     ║ nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooo╚═════╧═════╧═════╝ oooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+ppppp                   pppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kBarThreeColumnsLastAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+====fffffffffffffffffff=========================================================
+----ftttttftttttftttttfs--------------------------------------------------------
+====ftttttftttttftttttfs========================================================
+----ftttttftttttftttttfs--------------------------------------------------------
+====ftttttftttttftttttfs========================================================
+----ftttttftttttfhhhhhfs--------------------------------------------------------
+====ftttttftttttftttttfs========================================================
+----ftttttftttttftttttfs--------------------------------------------------------
+====ftttttftttttftttttfs========================================================
+----ftttttftttttftttttfs--------------------------------------------------------
+====ftttttftttttftttttfs========================================================
+----fffffffffffffffffffs--------------------------------------------------------
+=====sssssssssssssssssss========================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+constexpr const char* kBarThreeColumnsLastAfterDown = R"(
+================================================================================
+--------------------------------------------------------------------------------
+====fffffffffffffffffff=========================================================
+----ftttttftttttftttttfs--------------------------------------------------------
+====ftttttftttttftttttfs========================================================
+----ftttttftttttftttttfs--------------------------------------------------------
+====ftttttftttttftttttfs========================================================
+----ftttttftttttftttttfs--------------------------------------------------------
+====ftttttftttttfhhhhhfs========================================================
+----ftttttftttttftttttfs--------------------------------------------------------
+====ftttttftttttftttttfs========================================================
+----ftttttftttttftttttfs--------------------------------------------------------
+====ftttttftttttftttttfs========================================================
+----fffffffffffffffffffs--------------------------------------------------------
+=====sssssssssssssssssss========================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
 
 INSTANTIATE_TEST_SUITE_P(
     Menus, MenuBar,
-    ::testing::Values(BarCase{"OneColumn", Layout::One, 5, 2, 6, 5},
-                      BarCase{"TwoColumnsLeft", Layout::Two, 15, 4, 6, 7},
-                      BarCase{"TwoColumnsRight", Layout::Two, 15, 11, 12, 6},
-                      BarCase{"ThreeColumnsMiddle", Layout::Three, 28, 13, 12, 6},
-                      BarCase{"ThreeColumnsLast", Layout::Three, 28, 25, 18, 8}),
+    ::testing::Values(BarCase{"OneColumn", Layout::One, 5, 2, kBarOneColumn, kBarOneColumnAttrs,
+                              kBarOneColumnAfterDown},
+                      BarCase{"TwoColumnsLeft", Layout::Two, 15, 4, kBarTwoColumnsLeft,
+                              kBarTwoColumnsLeftAttrs, kBarTwoColumnsLeftAfterDown},
+                      BarCase{"TwoColumnsRight", Layout::Two, 15, 11, kBarTwoColumnsRight,
+                              kBarTwoColumnsRightAttrs, kBarTwoColumnsRightAfterDown},
+                      BarCase{"ThreeColumnsMiddle", Layout::Three, 28, 13, kBarThreeColumnsMiddle,
+                              kBarThreeColumnsMiddleAttrs, kBarThreeColumnsMiddleAfterDown},
+                      BarCase{"ThreeColumnsLast", Layout::Three, 28, 25, kBarThreeColumnsLast,
+                              kBarThreeColumnsLastAttrs, kBarThreeColumnsLastAfterDown}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// "A" and "Longer" at (10, 3), the bar on "A" as wide as "Longer".
+constexpr const char* kBarAsWideAsTheMenu = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+ddddddddd╔════════╗ddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeee║ A      ║ eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+fffffffff║ Longer ║ ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+ggggggggg╚════════╝ gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhhh          hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kBarAsWideAsTheMenuAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+=========ffffffffff=============================================================
+---------fhhhhhhhhfs------------------------------------------------------------
+=========fttttttttfs============================================================
+---------ffffffffffs------------------------------------------------------------
+==========ssssssssss============================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
 
 TEST_F(MenuTest, BarCoversTheWidthNotTheEntry) {
   kit::TextList.lines[1] = "A";
   kit::TextList.lines[2] = "Longer";
   kit::TextList.selection = 1;
   EXPECT_TRUE(support::RunUntilScriptEnds([] { kit::MenuOneColumn(10, 3); }));
-  EXPECT_EQ(RowText(4, 11, 18), " A      ");
-  for (int col = 11; col <= 18; ++col) EXPECT_EQ(AttrAt(col, 4), kBarAttr) << col;
-  EXPECT_EQ(AttrAt(10, 4), kFrameAttr);
-  EXPECT_EQ(AttrAt(19, 4), kFrameAttr);
-  EXPECT_EQ(RowText(5, 11, 18), " Longer ");
-  EXPECT_EQ(AttrAt(11, 5), kBoxAttr);
+  EXPECT_SCREEN(kBarAsWideAsTheMenu, kBarAsWideAsTheMenuAttrs, dialog_test::kLegend);
 }
 
 struct CentreCase {
@@ -423,15 +1029,66 @@ INSTANTIATE_TEST_SUITE_P(
         CentreCase{"ThreeColumnsFullList", Layout::Three, Entries(46, 5), 0, 0, 28, -13}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Box 20 to 59, shadow 60: 19 free columns on the left, 20 on the right.
+constexpr const char* kCentredThreeColumns = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhhhhhhhhhhhh╔════════════╤════════════╤════════════╗hhhhhhhhhhhhhhhhhhhhh
+iiiiiiiiiiiiiiiiiii║ aaaaaaaaaa │ aaaaaaaaaa │ aaaaaaaaaa ║ iiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjj║ aaaaaaaaaa │ aaaaaaaaaa │ aaaaaaaaaa ║ jjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkk║ aaaaaaaaaa │ aaaaaaaaaa │ aaaaaaaaaa ║ kkkkkkkkkkkkkkkkkkkk
+lllllllllllllllllll╚════════════╧════════════╧════════════╝ llllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmm                                        mmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kCentredThreeColumnsAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===================ffffffffffffffffffffffffffffffffffffffff=====================
+-------------------fhhhhhhhhhhhhfttttttttttttfttttttttttttfs--------------------
+===================fttttttttttttfttttttttttttfttttttttttttfs====================
+-------------------fttttttttttttfttttttttttttfttttttttttttfs--------------------
+===================ffffffffffffffffffffffffffffffffffffffffs====================
+--------------------ssssssssssssssssssssssssssssssssssssssss--------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+
 TEST_F(MenuTest, CentredThreeColumnBoxSitsInTheMiddle) {
   dialog_test::SetLines(Entries(9, 10));
   EXPECT_TRUE(support::RunUntilScriptEnds([] { kit::MenuThreeColumns(0, 0); }));
-  // Box 20 to 59, shadow 60: 19 free columns on the left, 20 on the right.
-  EXPECT_EQ(CharAt(20, 7), 201);
-  EXPECT_EQ(CharAt(59, 7), 187);
-  EXPECT_EQ(AttrAt(60, 8), kShadowAttr);
-  EXPECT_TRUE(Unchanged(19, 8));
-  EXPECT_TRUE(Unchanged(61, 8));
+  EXPECT_SCREEN(kCentredThreeColumns, kCentredThreeColumnsAttrs, dialog_test::kLegend);
 }
 
 // Column menus that run off the screen, placed by the caller or centred by the
@@ -446,20 +1103,15 @@ struct ClippedCase {
   std::vector<Step> steps;
   std::int16_t expectSelection;
   int boxLeft, boxTop;
+  const char* text;   // the screen's picture
+  const char* attrs;  // and its attributes'
 };
 
 void PrintTo(const ClippedCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class MenuClipped : public MenuTest, public ::testing::WithParamInterface<ClippedCase> {
- protected:
-  // The cell holds `c` when it lies on the screen.
-  static void ExpectOnScreen(int column, int row, std::uint8_t c) {
-    if (column < 1 || column > 80 || row < 1 || row > 25) return;
-    EXPECT_EQ(CharAt(column, row), c) << column << "," << row;
-  }
-};
+class MenuClipped : public MenuTest, public ::testing::WithParamInterface<ClippedCase> {};
 
 TEST_P(MenuClipped, ShowsWhatLiesOnTheScreen) {
   const ClippedCase& c = GetParam();
@@ -470,101 +1122,424 @@ TEST_P(MenuClipped, ShowsWhatLiesOnTheScreen) {
   EXPECT_EQ(kit::TextList.selection, c.expectSelection);
   ASSERT_EQ(kit::TextList.boxLeft, c.boxLeft);
   ASSERT_EQ(kit::TextList.boxTop, c.boxTop);
-
-  const int columns = c.layout == Layout::One ? 1 : (c.layout == Layout::Two ? 2 : 3);
-  const int rows = (c.entries + columns - 1) / columns;
-  const int l = c.boxLeft, t = c.boxTop, w = c.width;
-  const int right = l + columns * w + 3 * columns, bottom = t + rows + 1;
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      const bool outside = column < l || column > right + 1 || row < t || row > bottom + 1;
-      ASSERT_TRUE(!outside || Unchanged(column, row)) << column << "," << row;
-    }
-  }
-  ExpectOnScreen(l, t, 201);
-  ExpectOnScreen(right, t, 187);
-  ExpectOnScreen(l, bottom, 200);
-  ExpectOnScreen(right, bottom, 188);
-  for (int row = t + 1; row < bottom; ++row) {
-    ExpectOnScreen(l, row, 186);
-    ExpectOnScreen(right, row, 186);
-    for (int k = 1; k < columns; ++k) ExpectOnScreen(l + k * (w + 3), row, 179);
-  }
-  for (int k = 1; k < columns; ++k) {
-    ExpectOnScreen(l + k * (w + 3), t, 209);
-    ExpectOnScreen(l + k * (w + 3), bottom, 207);
-  }
-  const int k = (c.expectSelection - 1) / rows;
-  const int barLeft = l + 1 + k * (w + 3), barRow = t + c.expectSelection - k * rows;
-  const int barEnd = barRow >= 1 && barRow <= 25 ? std::min(barLeft + w + 1, 80) : 0;
-  for (int column = std::max(barLeft, 1); column <= barEnd; ++column) {
-    const bool blank = column == barLeft || column == barLeft + w + 1;
-    EXPECT_EQ(CharAt(column, barRow), blank ? ' ' : 'a') << column;
-    EXPECT_EQ(AttrAt(column, barRow), kBarAttr) << column;
-  }
+  EXPECT_SCREEN(c.text, c.attrs, dialog_test::kLegend);
   EXPECT_EQ(platform::WhereY(), 26) << "the cursor is not parked";
   AbandonMenu();
   EXPECT_TRUE(dialog_test::Snapshot() == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Menus, MenuClipped,
-    ::testing::Values(
-        // 3w + 10 = 100 columns from -9, rows -2 to 8: the bar of 23 on row 3
-        // from column 58 to the right edge.
-        ClippedCase{"ThreeColumnsCentredByTheKit",
-                    Layout::Three,
-                    27,
-                    30,
-                    0,
-                    8,
-                    5,
-                    {kArrowRight, kArrowRight},
-                    23,
-                    -9,
-                    -2},
-        // 2w + 7 = 79 columns from -1, rows 0 to 12: the left frame is lost.
-        ClippedCase{
-            "TwoColumnsCentredByTheKit", Layout::Two, 22, 36, 0, 0, 2, {kArrowUp}, 1, -1, 0},
-        ClippedCase{
-            "TwoColumnsPastTheRightEdge", Layout::Two, 15, 20, 50, 5, 2, {kArrowRight}, 10, 50, 5},
-        // The bar of entry 4 on row 25 reaches the screen's last cell.
-        ClippedCase{
-            "OneColumnOverTheLastCell", Layout::One, 5, 10, 70, 21, 3, {kArrowDown}, 4, 70, 21},
-        // Entries 4 and 5 lie below the screen: the bar on 5 shows nowhere.
-        ClippedCase{"OneColumnPastTheBottomEdge",
-                    Layout::One,
-                    5,
-                    10,
-                    30,
-                    22,
-                    3,
-                    {kArrowDown, kArrowDown},
-                    5,
-                    30,
-                    22}),
-    [](const auto& info) { return std::string(info.param.name); });
+constexpr const char* kClippedThree = R"(
+aaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaa
+aaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaa
+aaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaa
+aaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaa
+aaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaa
+aaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaa
+aaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaa
+═══════════════════════╧════════════════════════════════╧═══════════════════════
+
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kClippedThreeAttrs = R"(
+tttttttttttttttttttttttfttttttttttttttttttttttttttttttttfttttttttttttttttttttttt
+tttttttttttttttttttttttfttttttttttttttttttttttttttttttttfttttttttttttttttttttttt
+tttttttttttttttttttttttfttttttttttttttttttttttttttttttttfhhhhhhhhhhhhhhhhhhhhhhh
+tttttttttttttttttttttttfttttttttttttttttttttttttttttttttfttttttttttttttttttttttt
+tttttttttttttttttttttttfttttttttttttttttttttttttttttttttfttttttttttttttttttttttt
+tttttttttttttttttttttttfttttttttttttttttttttttttttttttttfttttttttttttttttttttttt
+tttttttttttttttttttttttfttttttttttttttttttttttttttttttttfttttttttttttttttttttttt
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+
+constexpr const char* kClippedTwoCentred = R"(
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa ║ bb
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa ║ cc
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa ║ dd
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa ║ ee
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa ║ ff
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa ║ gg
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa ║ hh
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa ║ ii
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa ║ jj
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa ║ kk
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa ║ ll
+═════════════════════════════════════╧══════════════════════════════════════╝ mm
+                                                                              nn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kClippedTwoCentredAttrs = R"(
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhfttttttttttttttttttttttttttttttttttttttfs==
+tttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs--
+tttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs==
+tttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs--
+tttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs==
+tttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs--
+tttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs==
+tttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs--
+tttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs==
+tttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs--
+tttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs==
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffs--
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss==
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+
+constexpr const char* kClippedTwoRight = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+fffffffffffffffffffffffffffffffffffffffffffffffff╔══════════════════════╤═══════
+ggggggggggggggggggggggggggggggggggggggggggggggggg║ aaaaaaaaaaaaaaaaaaaa │ aaaaaa
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh║ aaaaaaaaaaaaaaaaaaaa │ aaaaaa
+iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii║ aaaaaaaaaaaaaaaaaaaa │ aaaaaa
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj║ aaaaaaaaaaaaaaaaaaaa │ aaaaaa
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk║ aaaaaaaaaaaaaaaaaaaa │ aaaaaa
+lllllllllllllllllllllllllllllllllllllllllllllllll║ aaaaaaaaaaaaaaaaaaaa │ aaaaaa
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm║ aaaaaaaaaaaaaaaaaaaa │ aaaaaa
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn║ aaaaaaaaaaaaaaaaaaaa │
+ooooooooooooooooooooooooooooooooooooooooooooooooo╚══════════════════════╧═══════
+pppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kClippedTwoRightAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+=================================================fffffffffffffffffffffffffffffff
+-------------------------------------------------fttttttttttttttttttttttfttttttt
+=================================================fttttttttttttttttttttttfhhhhhhh
+-------------------------------------------------fttttttttttttttttttttttfttttttt
+=================================================fttttttttttttttttttttttfttttttt
+-------------------------------------------------fttttttttttttttttttttttfttttttt
+=================================================fttttttttttttttttttttttfttttttt
+-------------------------------------------------fttttttttttttttttttttttfttttttt
+=================================================fttttttttttttttttttttttfttttttt
+-------------------------------------------------fffffffffffffffffffffffffffffff
+==================================================ssssssssssssssssssssssssssssss
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+===============================================================================.
+)";
+
+constexpr const char* kClippedOneLastCell = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv╔══════════
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww║ aaaaaaaaa
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx║ aaaaaaaaa
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy║ aaaaaaaaa
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz║ aaaaaaaaa
+)";
+constexpr const char* kClippedOneLastCellAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+=====================================================================fffffffffff
+---------------------------------------------------------------------ftttttttttt
+=====================================================================ftttttttttt
+---------------------------------------------------------------------ftttttttttt
+=====================================================================fhhhhhhhhhh
+)";
+
+constexpr const char* kClippedOneBottom = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+wwwwwwwwwwwwwwwwwwwwwwwwwwwww╔════════════╗wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxx║ aaaaaaaaaa ║ xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yyyyyyyyyyyyyyyyyyyyyyyyyyyyy║ aaaaaaaaaa ║ yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zzzzzzzzzzzzzzzzzzzzzzzzzzzzz║ aaaaaaaaaa ║ zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kClippedOneBottomAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+-----------------------------ffffffffffffff-------------------------------------
+=============================fttttttttttttfs====================================
+-----------------------------fttttttttttttfs------------------------------------
+=============================fttttttttttttfs===================================.
+)";
+
+INSTANTIATE_TEST_SUITE_P(Menus, MenuClipped,
+                         ::testing::Values(
+                             // 3w + 10 = 100 columns from -9, rows -2 to 8: the bar of 23 on row 3
+                             // from column 58 to the right edge.
+                             ClippedCase{"ThreeColumnsCentredByTheKit",
+                                         Layout::Three,
+                                         27,
+                                         30,
+                                         0,
+                                         8,
+                                         5,
+                                         {kArrowRight, kArrowRight},
+                                         23,
+                                         -9,
+                                         -2,
+                                         kClippedThree,
+                                         kClippedThreeAttrs},
+                             // 2w + 7 = 79 columns from -1, rows 0 to 12: the left frame is lost.
+                             ClippedCase{"TwoColumnsCentredByTheKit",
+                                         Layout::Two,
+                                         22,
+                                         36,
+                                         0,
+                                         0,
+                                         2,
+                                         {kArrowUp},
+                                         1,
+                                         -1,
+                                         0,
+                                         kClippedTwoCentred,
+                                         kClippedTwoCentredAttrs},
+                             ClippedCase{"TwoColumnsPastTheRightEdge",
+                                         Layout::Two,
+                                         15,
+                                         20,
+                                         50,
+                                         5,
+                                         2,
+                                         {kArrowRight},
+                                         10,
+                                         50,
+                                         5,
+                                         kClippedTwoRight,
+                                         kClippedTwoRightAttrs},
+                             // The bar of entry 4 on row 25 reaches the screen's last cell.
+                             ClippedCase{"OneColumnOverTheLastCell",
+                                         Layout::One,
+                                         5,
+                                         10,
+                                         70,
+                                         21,
+                                         3,
+                                         {kArrowDown},
+                                         4,
+                                         70,
+                                         21,
+                                         kClippedOneLastCell,
+                                         kClippedOneLastCellAttrs},
+                             // Entries 4 and 5 lie below the screen: the bar on 5 shows nowhere.
+                             ClippedCase{"OneColumnPastTheBottomEdge",
+                                         Layout::One,
+                                         5,
+                                         10,
+                                         30,
+                                         22,
+                                         3,
+                                         {kArrowDown, kArrowDown},
+                                         5,
+                                         30,
+                                         22,
+                                         kClippedOneBottom,
+                                         kClippedOneBottomAttrs}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The main menu's place for a 46-entry list: 16 rows from row 8 reach row 25
-// and the shadow would be on row 26.
+// and the shadow would be on row 26. The bar on the filler 47.
+constexpr const char* kFullListInThreeColumns = R"(
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd
+eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+ii╔═════╤═════╤═════╗iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
+jj║ E01 │ E17 │ E33 ║ jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj
+kk║ E02 │ E18 │ E34 ║ kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk
+ll║ E03 │ E19 │ E35 ║ llllllllllllllllllllllllllllllllllllllllllllllllllllllllll
+mm║ E04 │ E20 │ E36 ║ mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+nn║ E05 │ E21 │ E37 ║ nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn
+oo║ E06 │ E22 │ E38 ║ oooooooooooooooooooooooooooooooooooooooooooooooooooooooooo
+pp║ E07 │ E23 │ E39 ║ pppppppppppppppppppppppppppppppppppppppppppppppppppppppppp
+qq║ E08 │ E24 │ E40 ║ qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq
+rr║ E09 │ E25 │ E41 ║ rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+ss║ E10 │ E26 │ E42 ║ ssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+tt║ E11 │ E27 │ E43 ║ tttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+uu║ E12 │ E28 │ E44 ║ uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu
+vv║ E13 │ E29 │ E45 ║ vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv
+ww║ E14 │ E30 │ E46 ║ wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+xx║ E15 │ E31 │     ║ xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+yy║ E16 │ E32 │     ║ yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy
+zz╚═════╧═════╧═════╝ zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz
+)";
+constexpr const char* kFullListInThreeColumnsAttrs = R"(
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--------------------------------------------------------------------------------
+================================================================================
+--fffffffffffffffffff-----------------------------------------------------------
+==ftttttftttttftttttfs==========================================================
+--ftttttftttttftttttfs----------------------------------------------------------
+==ftttttftttttftttttfs==========================================================
+--ftttttftttttftttttfs----------------------------------------------------------
+==ftttttftttttftttttfs==========================================================
+--ftttttftttttftttttfs----------------------------------------------------------
+==ftttttftttttftttttfs==========================================================
+--ftttttftttttftttttfs----------------------------------------------------------
+==ftttttftttttftttttfs==========================================================
+--ftttttftttttftttttfs----------------------------------------------------------
+==ftttttftttttftttttfs==========================================================
+--ftttttftttttftttttfs----------------------------------------------------------
+==ftttttftttttftttttfs==========================================================
+--ftttttftttttftttttfs----------------------------------------------------------
+==ftttttftttttfhhhhhfs==========================================================
+--ftttttftttttftttttfs----------------------------------------------------------
+==fffffffffffffffffffs=========================================================.
+)";
+
 TEST_F(MenuTest, FullListInThreeColumnsStaysOnTheScreen) {
   SetEntries(46);
   kit::TextList.selection = 47;
   EXPECT_TRUE(support::RunUntilScriptEnds([] { kit::MenuThreeColumns(3, 8); }));
   EXPECT_EQ(kit::TextList.count, 48);
-  // L 3, w 3: columns of text at 5, 11 and 17; right frame 21, shadow 22.
-  EXPECT_EQ(RowText(8, 3, 3), "\xC9");
-  EXPECT_EQ(RowText(9, 3, 22), "\xBA E01 \xB3 E17 \xB3 E33 \xBA ");
-  EXPECT_EQ(RowText(22, 3, 22), "\xBA E14 \xB3 E30 \xB3 E46 \xBA ");
-  ExpectBar(16, 23, " ", kBarAttr);
-  EXPECT_EQ(RowText(23, 16, 20), "     ");
-  EXPECT_EQ(RowText(24, 3, 22), "\xBA E16 \xB3 E32 \xB3     \xBA ");
-  EXPECT_EQ(RowText(25, 3, 21),
-            "\xC8\xCD\xCD\xCD\xCD\xCD\xCF\xCD\xCD\xCD\xCD\xCD\xCF"
-            "\xCD\xCD\xCD\xCD\xCD\xBC");
-  EXPECT_EQ(AttrAt(22, 25), kShadowAttr);
-  for (int row = 1; row <= 7; ++row)
-    EXPECT_EQ(RowText(row), std::string(80, static_cast<char>('a' + row % 26))) << row;
+  EXPECT_SCREEN(kFullListInThreeColumns, kFullListInThreeColumnsAttrs, dialog_test::kLegend);
 }
 
 }  // namespace

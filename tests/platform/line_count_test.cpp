@@ -19,6 +19,7 @@
 
 #include "platform/dos.h"
 #include "support/program.h"
+#include "support/recipe.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ std::string RandomChapter(std::uint32_t seed, std::size_t size) {
 
 struct CountCase {
   const char* name;
-  std::string text;
-  int fromLine;  // the count begins after this many lines
+  support::TextRecipe text;  // made when the test runs
+  int fromLine;              // the count begins after this many lines
 };
 void PrintTo(const CountCase& c, std::ostream* os) {
   *os << c.name;
@@ -153,8 +154,9 @@ void ExpectEvenMarks(const std::vector<platform::LineMark>& marks, std::uint64_t
 
 TEST_P(LineCountTest, CountsWhatTheReaderReads) {
   const CountCase& c = GetParam();
-  Open(c.text);
-  const Truth t = Read(c.text, c.fromLine);
+  const std::string text = c.text();
+  Open(text);
+  const Truth t = Read(text, c.fromLine);
   for (Way way : {Way::SmallSteps, Way::AtOnce, Way::ThreeHelpers, Way::SevenHelpers}) {
     SCOPED_TRACE(Named(way));
     LineCount count;
@@ -168,7 +170,7 @@ TEST_P(LineCountTest, CountsWhatTheReaderReads) {
     EXPECT_EQ(r.end, t.end);
     EXPECT_EQ(platform::BytesLeftToCount(count), 0u);
     EXPECT_LE(r.marks.size(), platform::kMaxLineMarks);
-    ExpectTrueMarks(c.text, r);
+    ExpectTrueMarks(text, r);
     // On this thread alone the marks fall where asked: 7 more than a
     // multiple of 300 (or of a doubled spacing).
     if (way == Way::SmallSteps || way == Way::AtOnce) ExpectEvenMarks(r.marks, t.ends);
@@ -178,20 +180,27 @@ TEST_P(LineCountTest, CountsWhatTheReaderReads) {
 INSTANTIATE_TEST_SUITE_P(
     Chapters, LineCountTest,
     ::testing::Values(
-        CountCase{"Empty", "", 0}, CountCase{"OneLine", "only\r\n", 0},
-        CountCase{"OneLineWithoutAnEnd", "only", 0}, CountCase{"CrLf", Lines(20000, "\r\n"), 0},
-        CountCase{"Lf", Lines(20000, "\n"), 0}, CountCase{"Cr", Lines(20000, "\r"), 0},
-        CountCase{"FromLine400", Lines(20000, "\r\n"), 400},
-        CountCase{"FromTheLastLine", Lines(500, "\n"), 499},
-        CountCase{"LastLineWithoutAnEnd", Lines(9999, "\r\n") + "Line 10000", 0},
-        CountCase{"CtrlZInTheMiddle", Lines(9000, "\r\n") + "\x1A" + Lines(9000, "\n"), 100},
-        CountCase{"CtrlZAfterACr", Lines(9000, "\r") + "\x1A\n" + Lines(10, "\n"), 0},
-        CountCase{"CtrlZInALine", Lines(5000, "\n") + "half\x1A" + Lines(5000, "\n"), 0},
-        CountCase{"CtrlZFirst", '\x1A' + Lines(100, "\n"), 0},
-        CountCase{"LongLines", Lines(60, "\r\n", std::string(70000, 'x').c_str()), 3},
-        CountCase{"ManyShortLines", Lines(3'000'000, "\n", ""), 11},
-        CountCase{"Random", RandomChapter(1, 3 << 20), 0},
-        CountCase{"RandomFromFar", RandomChapter(2, 3 << 20), 5000}),
+        CountCase{"Empty", [] { return std::string(); }, 0},
+        CountCase{"OneLine", [] { return std::string("only\r\n"); }, 0},
+        CountCase{"OneLineWithoutAnEnd", [] { return std::string("only"); }, 0},
+        CountCase{"CrLf", [] { return Lines(20000, "\r\n"); }, 0},
+        CountCase{"Lf", [] { return Lines(20000, "\n"); }, 0},
+        CountCase{"Cr", [] { return Lines(20000, "\r"); }, 0},
+        CountCase{"FromLine400", [] { return Lines(20000, "\r\n"); }, 400},
+        CountCase{"FromTheLastLine", [] { return Lines(500, "\n"); }, 499},
+        CountCase{"LastLineWithoutAnEnd", [] { return Lines(9999, "\r\n") + "Line 10000"; }, 0},
+        CountCase{"CtrlZInTheMiddle",
+                  [] { return Lines(9000, "\r\n") + "\x1A" + Lines(9000, "\n"); }, 100},
+        CountCase{"CtrlZAfterACr", [] { return Lines(9000, "\r") + "\x1A\n" + Lines(10, "\n"); },
+                  0},
+        CountCase{"CtrlZInALine", [] { return Lines(5000, "\n") + "half\x1A" + Lines(5000, "\n"); },
+                  0},
+        CountCase{"CtrlZFirst", [] { return '\x1A' + Lines(100, "\n"); }, 0},
+        CountCase{"LongLines", [] { return Lines(60, "\r\n", std::string(70000, 'x').c_str()); },
+                  3},
+        CountCase{"ManyShortLines", [] { return Lines(3'000'000, "\n", ""); }, 11},
+        CountCase{"Random", [] { return RandomChapter(1, 3 << 20); }, 0},
+        CountCase{"RandomFromFar", [] { return RandomChapter(2, 3 << 20); }, 5000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class LineCountOnAChangingFile : public LineCountTest {};

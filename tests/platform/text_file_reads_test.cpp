@@ -10,6 +10,7 @@
 
 #include "platform/dos.h"
 #include "support/program.h"
+#include "support/recipe.h"
 
 namespace {
 
@@ -355,8 +356,8 @@ namespace {
 
 struct LongLineCase {
   const char* name;
-  std::string line;  // the long line, without its end
-  const char* end;   // its line end
+  support::TextRecipe line;  // the long line, without its end, made when the test runs
+  const char* end;           // its line end
 };
 void PrintTo(const LongLineCase& c, std::ostream* os) {
   *os << c.name;
@@ -404,23 +405,27 @@ class LongLines : public TextFileReadsTest, public ::testing::WithParamInterface
 
 TEST_P(LongLines, ReadAsThroughTheBuffer) {
   const LongLineCase& c = GetParam();
-  Open("before\r\n" + c.line + c.end + "after\r\nlast\r\n");
+  Open("before\r\n" + c.line() + c.end + "after\r\nlast\r\n");
   EXPECT_EQ(ReadEveryWay(true), ReadEveryWay(false));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LongLines,
     ::testing::Values(
-        LongLineCase{"PlainCrLf", Repeated("the long line ", 3 << 20), "\r\n"},
-        LongLineCase{"PlainLoneLf", Repeated("x", (1 << 20) + 7), "\n"},
-        LongLineCase{"PlainLoneCr", Repeated("y", 600000), "\r"},
-        LongLineCase{"PastAMappingWindow", Repeated("z", (8 << 20) + 4097), "\r\n"},
-        LongLineCase{"EndsAtAMappingWindow", Repeated("w", (8 << 20) + (256 << 10) - 8), "\r\n"},
-        LongLineCase{"CtrlZInIt", Repeated("v", 900000) + "\x1A" + Repeated("u", 4000), "\r\n"},
-        LongLineCase{"Utf8Whole", Repeated("caf\xC3\xA9 ", 2 << 20), "\r\n"},
-        LongLineCase{"Utf8SpoiltFarIn", Utf8SpoiltAt(2 << 20, (2 << 20) - 100), "\r\n"},
-        LongLineCase{"Utf8CutAtItsEnd", Repeated("caf\xC3\xA9 ", 1 << 20) + "\xC3", "\n"},
-        LongLineCase{"NoLineEndAtAll", Repeated("t", 3 << 20), ""}),
+        LongLineCase{"PlainCrLf", [] { return Repeated("the long line ", 3 << 20); }, "\r\n"},
+        LongLineCase{"PlainLoneLf", [] { return Repeated("x", (1 << 20) + 7); }, "\n"},
+        LongLineCase{"PlainLoneCr", [] { return Repeated("y", 600000); }, "\r"},
+        LongLineCase{"PastAMappingWindow", [] { return Repeated("z", (8 << 20) + 4097); }, "\r\n"},
+        LongLineCase{"EndsAtAMappingWindow",
+                     [] { return Repeated("w", (8 << 20) + (256 << 10) - 8); }, "\r\n"},
+        LongLineCase{"CtrlZInIt",
+                     [] { return Repeated("v", 900000) + "\x1A" + Repeated("u", 4000); }, "\r\n"},
+        LongLineCase{"Utf8Whole", [] { return Repeated("caf\xC3\xA9 ", 2 << 20); }, "\r\n"},
+        LongLineCase{"Utf8SpoiltFarIn", [] { return Utf8SpoiltAt(2 << 20, (2 << 20) - 100); },
+                     "\r\n"},
+        LongLineCase{"Utf8CutAtItsEnd", [] { return Repeated("caf\xC3\xA9 ", 1 << 20) + "\xC3"; },
+                     "\n"},
+        LongLineCase{"NoLineEndAtAll", [] { return Repeated("t", 3 << 20); }, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -431,7 +436,7 @@ namespace {
 
 struct TailCase {
   const char* name;
-  std::string text;
+  support::TextRecipe text;  // made when the test runs
 };
 void PrintTo(const TailCase& c, std::ostream* os) {
   *os << c.name;
@@ -448,7 +453,7 @@ std::string NumberedLines(int count, const char* end) {
 // The start of the count-th line from the end is where the reader, reading
 // from the top, starts that line.
 TEST_P(LastLines, StartWhereTheReaderStartsThem) {
-  Open(GetParam().text);
+  Open(GetParam().text());
   std::vector<std::uint64_t> starts;
   std::string line;
   while (!platform::AtEof(file)) {
@@ -473,23 +478,31 @@ TEST_P(LastLines, StartWhereTheReaderStartsThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Chapters, LastLines,
-    ::testing::Values(TailCase{"CrLf", NumberedLines(3000, "\r\n")},
-                      TailCase{"Lf", NumberedLines(3000, "\n")},
-                      TailCase{"Cr", NumberedLines(3000, "\r")},
-                      TailCase{"LastWithoutAnEnd", NumberedLines(3000, "\r\n") + "the end"},
-                      TailCase{"EmptyLinesAtTheEnd", NumberedLines(100, "\r\n") + "\r\n\r\n\n\r\r"},
-                      TailCase{"LfCrPairs", NumberedLines(200, "\n\r")},
-                      TailCase{"CtrlZAtTheEnd", NumberedLines(3000, "\r\n") + "\x1A"},
-                      TailCase{"CtrlZInTheLastLines",
-                               NumberedLines(3000, "\r\n") + "x\x1A" + NumberedLines(9, "\n")},
-                      TailCase{"TwoCtrlZNearTheEnd", NumberedLines(3000, "\n") + "\x1A" +
-                                                         NumberedLines(5, "\n") + "\x1A" + "tail"},
-                      TailCase{"CrLfAtABlockEdge",
-                               std::string(65535, 'a') + "\r\n" + NumberedLines(3, "\r\n")},
-                      TailCase{"LinesLongerThanABlock", std::string(200000, 'a') + "\r\n" +
-                                                            std::string(70000, 'b') + "\n" +
-                                                            std::string(65536, 'c')},
-                      TailCase{"Empty", ""}, TailCase{"OneLineEnd", "\r\n"}),
+    ::testing::Values(
+        TailCase{"CrLf", [] { return NumberedLines(3000, "\r\n"); }},
+        TailCase{"Lf", [] { return NumberedLines(3000, "\n"); }},
+        TailCase{"Cr", [] { return NumberedLines(3000, "\r"); }},
+        TailCase{"LastWithoutAnEnd", [] { return NumberedLines(3000, "\r\n") + "the end"; }},
+        TailCase{"EmptyLinesAtTheEnd",
+                 [] { return NumberedLines(100, "\r\n") + "\r\n\r\n\n\r\r"; }},
+        TailCase{"LfCrPairs", [] { return NumberedLines(200, "\n\r"); }},
+        TailCase{"CtrlZAtTheEnd", [] { return NumberedLines(3000, "\r\n") + "\x1A"; }},
+        TailCase{"CtrlZInTheLastLines",
+                 [] { return NumberedLines(3000, "\r\n") + "x\x1A" + NumberedLines(9, "\n"); }},
+        TailCase{"TwoCtrlZNearTheEnd",
+                 [] {
+                   return NumberedLines(3000, "\n") + "\x1A" + NumberedLines(5, "\n") + "\x1A" +
+                          "tail";
+                 }},
+        TailCase{"CrLfAtABlockEdge",
+                 [] { return std::string(65535, 'a') + "\r\n" + NumberedLines(3, "\r\n"); }},
+        TailCase{"LinesLongerThanABlock",
+                 [] {
+                   return std::string(200000, 'a') + "\r\n" + std::string(70000, 'b') + "\n" +
+                          std::string(65536, 'c');
+                 }},
+        TailCase{"Empty", [] { return std::string(); }},
+        TailCase{"OneLineEnd", [] { return std::string("\r\n"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "shell/window/look_ahead.h"
 #include "shell/window/slot_text.h"
 #include "support/program.h"
+#include "support/recipe.h"
 
 namespace {
 
@@ -178,8 +179,8 @@ class ChangeHost : public support::FakeHost {
 
 struct ChangeCase {
   const char* name;
-  std::string text;     // as opened
-  std::string newText;  // after the change
+  support::TextRecipe text;     // as opened
+  support::TextRecipe newText;  // after the change
   How how;
   When when;
   std::vector<std::string> before;  // keys acted on before the change
@@ -192,19 +193,19 @@ void PrintTo(const ChangeCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-void ChangeFile(const ChangeCase& c) {
-  switch (c.how) {
+void ChangeFile(How how, const std::string& text, const std::string& newText) {
+  switch (how) {
     case How::Cut:
-      std::filesystem::resize_file(kName, c.newText.size());
+      std::filesystem::resize_file(kName, newText.size());
       break;
     case How::Appended:
-      std::ofstream(kName, std::ios::app | std::ios::binary) << c.newText.substr(c.text.size());
+      std::ofstream(kName, std::ios::app | std::ios::binary) << newText.substr(text.size());
       break;
     case How::Rewritten:  // in place: the same file, truncated and written again
-      std::ofstream(kName, std::ios::binary) << c.newText;
+      std::ofstream(kName, std::ios::binary) << newText;
       break;
     case How::Renamed:  // another file put in its place, as an editor saves
-      std::ofstream("new.txt", std::ios::binary) << c.newText;
+      std::ofstream("new.txt", std::ios::binary) << newText;
       std::filesystem::rename("new.txt", kName);
       break;
   }
@@ -212,6 +213,10 @@ void ChangeFile(const ChangeCase& c) {
 
 class ChapterChanged : public ::testing::TestWithParam<ChangeCase> {
  protected:
+  void SetUp() override {
+    text = support::Made(GetParam().text);
+    newText = support::Made(GetParam().newText);
+  }
   void TearDown() override {
     shell::SetEndWalkAtOnceBytes(4 << 20);
     shell::SetLookAheadLimits({});
@@ -254,9 +259,9 @@ class ChapterChanged : public ::testing::TestWithParam<ChangeCase> {
   // The chapter changed as the case says.
   void Arm(ChangeHost& host) {
     const ChangeCase& c = GetParam();
-    const std::uint64_t size = c.text.size();
+    const std::uint64_t size = text.size();
     const std::uint64_t beforeDone = kKeyGapMs * c.before.size();
-    host.change = [&c] { ChangeFile(c); };
+    host.change = [this, how = c.how] { ChangeFile(how, text, newText); };
     // Changed in the wait for the first key, the chapter is first checked
     // once that key has been acted on.
     if (c.when == When::DuringLookAhead) host.checkedAfter = 2;
@@ -281,13 +286,14 @@ class ChapterChanged : public ::testing::TestWithParam<ChangeCase> {
   }
 
   support::TempDir dir;
+  std::string text, newText;
 };
 
 TEST_P(ChapterChanged, PagesAreTheFilesLinesAndGoOnAsOnTheNewFile) {
   const ChangeCase& c = GetParam();
   ChangeHost changing;
   Arm(changing);
-  View(changing, c.text, c.before + c.after);
+  View(changing, text, c.before + c.after);
   ASSERT_TRUE(changing.changed) << "the change was never due";
   EXPECT_EQ(changing.firstFault, "");
   if (c.when == When::DuringLookAhead && c.how == How::Cut) {
@@ -299,7 +305,7 @@ TEST_P(ChapterChanged, PagesAreTheFilesLinesAndGoOnAsOnTheNewFile) {
   ChangeHost fresh;
   fresh.due = [](int) { return true; };
   fresh.change = [] {};
-  View(fresh, c.newText, c.reference + c.after);
+  View(fresh, newText, c.reference + c.after);
   EXPECT_EQ(fresh.firstFault, "");
 
   // The waits after each key that follows the change.
@@ -315,9 +321,15 @@ TEST_P(ChapterChanged, PagesAreTheFilesLinesAndGoOnAsOnTheNewFile) {
 
 // 2,000 lines of numbers cut to 1,000 bytes keep 277; 300,000 lines are
 // long enough to count in several steps.
-const std::string kNumbers = Numbers(1, 2000);
-const std::string kLines = Lines(1, 2000);
-const std::string kLong = Lines(1, 300000);
+std::string TwoThousandNumbers() {
+  return Numbers(1, 2000);
+}
+std::string TwoThousandLines() {
+  return Lines(1, 2000);
+}
+std::string LongChapter() {
+  return Lines(1, 300000);
+}
 
 // End, Page Up to the top, Home, End; from the middle, Page Up first.
 const std::vector<std::string> kEndAndBack =
@@ -330,42 +342,42 @@ std::vector<ChangeCase> Cases() {
   const std::vector<std::string> none;
   const std::vector<std::string> end{kEnd};
   return {
-      {"CutBeforeEnd", kNumbers, kNumbers.substr(0, 1000), How::Cut, When::AtAWait, none,
-       kEndAndBack, none},
-      {"CutPastTheWindowBeforeEnd", kLines, Lines(1, 950), How::Cut, When::AtAWait, none,
-       kEndAndBack + Times(kPageUp, 30), none},
+      {"CutBeforeEnd", TwoThousandNumbers, [] { return Numbers(1, 2000).substr(0, 1000); },
+       How::Cut, When::AtAWait, none, kEndAndBack, none},
+      {"CutPastTheWindowBeforeEnd", TwoThousandLines, [] { return Lines(1, 950); }, How::Cut,
+       When::AtAWait, none, kEndAndBack + Times(kPageUp, 30), none},
       {"ShortChapterGrownBeforeEnd",
-       Lines(1, 100),
-       Lines(1, 700),
+       [] { return Lines(1, 100); },
+       [] { return Lines(1, 700); },
        How::Appended,
        When::AtAWait,
        {kPageDown},
        std::vector<std::string>{kPageDown, kEnd} + Times(kPageUp, 30),
        {kPageDown}},
-      {"GrownAtTheEnd", kLines, Lines(1, 2500), How::Appended, When::AtAWait, end, kEndAndBack,
-       Times(kPageDown, 85) + Times(kDown, 21)},  // to line 2000
-      {"ReplacedBeforeEnd", kLines, Lines(1, 600, "Other"), How::Renamed, When::AtAWait, none,
-       kEndAndBack, none},
-      {"CutDuringEndsCount", kLong, Lines(1, 277), How::Cut, When::DuringEndsCount, none,
-       kEndAndBack, none},
-      {"ReplacedDuringEndsCount", kLong, Lines(1, 5000, "Other"), How::Renamed,
+      {"GrownAtTheEnd", TwoThousandLines, [] { return Lines(1, 2500); }, How::Appended,
+       When::AtAWait, end, kEndAndBack, Times(kPageDown, 85) + Times(kDown, 21)},  // to line 2000
+      {"ReplacedBeforeEnd", TwoThousandLines, [] { return Lines(1, 600, "Other"); }, How::Renamed,
+       When::AtAWait, none, kEndAndBack, none},
+      {"CutDuringEndsCount", LongChapter, [] { return Lines(1, 277); }, How::Cut,
        When::DuringEndsCount, none, kEndAndBack, none},
-      {"CutDuringTheLookAhead", kLong, Lines(1, 277), How::Cut, When::DuringLookAhead, none,
-       kEndAndBack, none},
-      {"ReplacedDuringTheLookAhead", kLong, Lines(1, 5000, "Other"), How::Renamed,
+      {"ReplacedDuringEndsCount", LongChapter, [] { return Lines(1, 5000, "Other"); }, How::Renamed,
+       When::DuringEndsCount, none, kEndAndBack, none},
+      {"CutDuringTheLookAhead", LongChapter, [] { return Lines(1, 277); }, How::Cut,
        When::DuringLookAhead, none, kEndAndBack, none},
-      {"CutInTheMiddle", kLines, Lines(1, 277), How::Cut, When::AtAWait, kMiddle,
-       kBackFromTheMiddle, end},
-      {"CutInTheMiddleBelowThePage", kLines, Lines(1, 950), How::Cut, When::AtAWait, kMiddle,
-       kBackFromTheMiddle, kMiddle},
-      {"CutInTheMiddleInsideThePage", kLines, Lines(1, 930), How::Cut, When::AtAWait, kMiddle,
-       kBackFromTheMiddle, end},
-      {"ReplacedInTheMiddle", kLines, Lines(1, 3000, "Other"), How::Renamed, When::AtAWait, kMiddle,
-       kBackFromTheMiddle, kMiddle},
-      {"RewrittenInTheMiddle", kLines, Lines(1, 3000, "Rewritten"), How::Rewritten, When::AtAWait,
-       kMiddle, kBackFromTheMiddle, kMiddle},
-      {"EmptiedInTheMiddle", kLines, "", How::Cut, When::AtAWait, kMiddle, kBackFromTheMiddle,
-       none},
+      {"ReplacedDuringTheLookAhead", LongChapter, [] { return Lines(1, 5000, "Other"); },
+       How::Renamed, When::DuringLookAhead, none, kEndAndBack, none},
+      {"CutInTheMiddle", TwoThousandLines, [] { return Lines(1, 277); }, How::Cut, When::AtAWait,
+       kMiddle, kBackFromTheMiddle, end},
+      {"CutInTheMiddleBelowThePage", TwoThousandLines, [] { return Lines(1, 950); }, How::Cut,
+       When::AtAWait, kMiddle, kBackFromTheMiddle, kMiddle},
+      {"CutInTheMiddleInsideThePage", TwoThousandLines, [] { return Lines(1, 930); }, How::Cut,
+       When::AtAWait, kMiddle, kBackFromTheMiddle, end},
+      {"ReplacedInTheMiddle", TwoThousandLines, [] { return Lines(1, 3000, "Other"); },
+       How::Renamed, When::AtAWait, kMiddle, kBackFromTheMiddle, kMiddle},
+      {"RewrittenInTheMiddle", TwoThousandLines, [] { return Lines(1, 3000, "Rewritten"); },
+       How::Rewritten, When::AtAWait, kMiddle, kBackFromTheMiddle, kMiddle},
+      {"EmptiedInTheMiddle", TwoThousandLines, [] { return std::string(); }, How::Cut,
+       When::AtAWait, kMiddle, kBackFromTheMiddle, none},
   };
 }
 

@@ -93,9 +93,13 @@ std::string Chapter(int lines, const char* end, int ctrlZAfter = -1, int longLin
   return text;
 }
 
+// A chapter's recipe: the text is made when its test runs.
 struct EndCase {
   std::string name;
-  std::string text;
+  int lines;
+  const char* end;
+  int ctrlZAfter = -1;
+  int longLine = -1;
 };
 void PrintTo(const EndCase& c, std::ostream* os) {
   *os << c.name;
@@ -106,14 +110,14 @@ std::vector<EndCase> Cases() {
   const std::pair<const char*, const char*> ends[] = {{"CrLf", "\r\n"}, {"Lf", "\n"}, {"Cr", "\r"}};
   for (const int lines : {0, 1, 23, 24, 399, 400, 401, 700, 1'000'000})
     for (const auto& [name, end] : ends)
-      cases.push_back({std::to_string(lines) + "Lines" + name, Chapter(lines, end)});
-  cases.push_back({"CtrlZInTheMiddle", Chapter(5000, "\r\n", 2222)});
-  cases.push_back({"CtrlZInTheMiddleOfAMillion", Chapter(1'000'000, "\n", 600'001)});
-  cases.push_back({"CtrlZAfterLine401", Chapter(3000, "\r\n", 401)});
-  cases.push_back({"LongLineInTheMiddle", Chapter(5000, "\r\n", -1, 2500)});
-  cases.push_back({"LongLine401", Chapter(700, "\n", -1, 401)});
-  cases.push_back({"LongLastLine", Chapter(1000, "\r\n", -1, 1000)});
-  cases.push_back({"LongLineOnThePage", Chapter(2000, "\r", -1, 1990)});
+      cases.push_back({std::to_string(lines) + "Lines" + name, lines, end});
+  cases.push_back({"CtrlZInTheMiddle", 5000, "\r\n", 2222});
+  cases.push_back({"CtrlZInTheMiddleOfAMillion", 1'000'000, "\n", 600'001});
+  cases.push_back({"CtrlZAfterLine401", 3000, "\r\n", 401});
+  cases.push_back({"LongLineInTheMiddle", 5000, "\r\n", -1, 2500});
+  cases.push_back({"LongLine401", 700, "\n", -1, 401});
+  cases.push_back({"LongLastLine", 1000, "\r\n", -1, 1000});
+  cases.push_back({"LongLineOnThePage", 2000, "\r", -1, 1990});
   return cases;
 }
 
@@ -127,7 +131,9 @@ class EndWalk : public support::HostTest, public ::testing::WithParamInterface<E
     kit::SoundOn = 0;
     LineWindow.lines = static_cast<shell::LineSlot*>(platform::GetMem(shell::kLineBlockBytes));
     ASSERT_NE(LineWindow.lines, nullptr);
-    dir.Write("c.txt", GetParam().text);
+    const EndCase& c = GetParam();
+    text = Chapter(c.lines, c.end, c.ctrlZAfter, c.longLine);
+    dir.Write("c.txt", text);
     platform::AssignFile(shell::ChapterFile, "c.txt");
     kit::LastKey = kit::NoKeyMark;
     shell::SetEndWalkAtOnceBytes(0);  // the end is shown first whatever is left to count
@@ -171,7 +177,6 @@ class EndWalk : public support::HostTest, public ::testing::WithParamInterface<E
     limits.evenIfBusy = true;
     shell::SetLookAheadLimits(limits);
     Load();
-    const std::string& text = GetParam().text;
     const bool countLeft =
         LineWindow.moreAfter != 0 && platform::FilePosition(shell::ChapterFile) < text.size();
     shell::WalkToEnd(&shell::DrawPage);
@@ -199,6 +204,7 @@ class EndWalk : public support::HostTest, public ::testing::WithParamInterface<E
     return Take();
   }
   support::TempDir dir;
+  std::string text;
 };
 
 TEST_P(EndWalk, LeavesTheWindowTheForwardShiftsGive) {

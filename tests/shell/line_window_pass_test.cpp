@@ -23,6 +23,7 @@
 #include "shell/window/line_window.h"
 #include "shell/window/look_ahead.h"
 #include "support/program.h"
+#include "support/recipe.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ std::string Mixed(int count) {
 
 struct PassCase {
   const char* name;
-  std::string text;
+  support::TextRecipe text;
   std::string ops;     // F, B: shifts before the pass
   const char* refuse;  // with a check, the runs holding this are not passed
   int anchorLimit;
@@ -126,7 +127,7 @@ class PassWholeShifts : public WindowOnChapter, public ::testing::WithParamInter
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    Start(GetParam().text, GetParam().anchorLimit);
+    Start(support::Made(GetParam().text), GetParam().anchorLimit);
   }
   // The pass, the window after it and after the shift that follows (with
   // the starts remembered by then: the pass may have read on into that shift
@@ -230,25 +231,28 @@ TEST_P(PassWholeShifts, TheSameAfterTheLookAhead) {
 INSTANTIATE_TEST_SUITE_P(
     Chapters, PassWholeShifts,
     ::testing::Values(
-        PassCase{"Plain", Numbered(30100), "", nullptr, 16384},
-        PassCase{"PlainThinnedStarts", Numbered(30100), "", nullptr, 3},
-        PassCase{"PlainFromAfterABackShift", Numbered(9000), "FFFB", nullptr, 16384},
-        PassCase{"LoneLineFeeds", Numbered(5000, "\n"), "F", nullptr, 16384},
-        PassCase{"LoneCarriageReturns", Numbered(5000, "\r"), "", nullptr, 16384},
-        PassCase{"EndingWithTheWindow", Numbered(1000), "", nullptr, 16384},
-        PassCase{"EndingOneLineOn", Numbered(1001), "", nullptr, 16384},
-        PassCase{"EndingBeforeTheWindow", Numbered(999), "", nullptr, 16384},
-        PassCase{"ShorterThanTwoShifts", Numbered(700), "", nullptr, 16384},
-        PassCase{"LastLineWithoutAnEnd", Numbered(3999) + "Line 4000", "", nullptr, 16384},
-        PassCase{"CtrlZInside", Numbered(2500) + "\x1A" + Numbered(900), "", nullptr, 16384},
-        PassCase{"Mixed", Mixed(20000), "", nullptr, 16384},
-        PassCase{"MixedThinnedStarts", Mixed(20000), "FF", nullptr, 2},
-        PassCase{"CheckedPlain", Numbered(30100), "", "Line 20001\r", 16384},
-        PassCase{"CheckedFromAfterABackShift", Numbered(9000), "FFFFB", "Line 7777\r", 16384},
-        PassCase{"CheckedNothingRefused", Numbered(6000), "", "Never", 16384},
-        PassCase{"CheckedMixed", Mixed(20000), "", "Line 15000", 16384},
-        PassCase{"CheckedCtrlZInside", Numbered(2500) + "\x1A" + Numbered(900), "", "Never",
-                 16384}),
+        PassCase{"Plain", [] { return Numbered(30100); }, "", nullptr, 16384},
+        PassCase{"PlainThinnedStarts", [] { return Numbered(30100); }, "", nullptr, 3},
+        PassCase{"PlainFromAfterABackShift", [] { return Numbered(9000); }, "FFFB", nullptr, 16384},
+        PassCase{"LoneLineFeeds", [] { return Numbered(5000, "\n"); }, "F", nullptr, 16384},
+        PassCase{"LoneCarriageReturns", [] { return Numbered(5000, "\r"); }, "", nullptr, 16384},
+        PassCase{"EndingWithTheWindow", [] { return Numbered(1000); }, "", nullptr, 16384},
+        PassCase{"EndingOneLineOn", [] { return Numbered(1001); }, "", nullptr, 16384},
+        PassCase{"EndingBeforeTheWindow", [] { return Numbered(999); }, "", nullptr, 16384},
+        PassCase{"ShorterThanTwoShifts", [] { return Numbered(700); }, "", nullptr, 16384},
+        PassCase{"LastLineWithoutAnEnd", [] { return Numbered(3999) + "Line 4000"; }, "", nullptr,
+                 16384},
+        PassCase{"CtrlZInside", [] { return Numbered(2500) + "\x1A" + Numbered(900); }, "", nullptr,
+                 16384},
+        PassCase{"Mixed", [] { return Mixed(20000); }, "", nullptr, 16384},
+        PassCase{"MixedThinnedStarts", [] { return Mixed(20000); }, "FF", nullptr, 2},
+        PassCase{"CheckedPlain", [] { return Numbered(30100); }, "", "Line 20001\r", 16384},
+        PassCase{"CheckedFromAfterABackShift", [] { return Numbered(9000); }, "FFFFB",
+                 "Line 7777\r", 16384},
+        PassCase{"CheckedNothingRefused", [] { return Numbered(6000); }, "", "Never", 16384},
+        PassCase{"CheckedMixed", [] { return Mixed(20000); }, "", "Line 15000", 16384},
+        PassCase{"CheckedCtrlZInside", [] { return Numbered(2500) + "\x1A" + Numbered(900); }, "",
+                 "Never", 16384}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

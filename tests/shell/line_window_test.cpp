@@ -17,6 +17,7 @@
 #include "shell/state.h"
 #include "shell/window/line_anchors.h"
 #include "support/program.h"
+#include "support/screen_picture.h"
 
 namespace {
 
@@ -178,6 +179,118 @@ void PrintTo(const FirstPageCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// The first page under the loading line, as the terminal is given it, in the
+// page's colours and the status line's, blinking.
+constexpr const char* kEarlyPage = R"(
+Line 1
+Line 2
+Line 3
+Line 4
+Line 5
+Line 6
+Line 7
+Line 8
+Line 9
+Line 10
+Line 11
+Line 12
+Line 13
+Line 14
+Line 15
+Line 16
+Line 17
+Line 18
+Line 19
+Line 20
+Line 21
+Line 22
+Line 23
+Line 24
+                      Loading file, please wait one moment
+)";
+constexpr const char* kEarlyPageAttrs = R"(
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+********************************************************************************
+)";
+// After the load: the first page, or none, over the status line.
+constexpr const char* kFirstPage = R"(
+Line 1
+Line 2
+Line 3
+Line 4
+Line 5
+Line 6
+Line 7
+Line 8
+Line 9
+Line 10
+Line 11
+Line 12
+Line 13
+Line 14
+Line 15
+Line 16
+Line 17
+Line 18
+Line 19
+Line 20
+Line 21
+Line 22
+Line 23
+Line 24
+     Use arrows & Page keys. Press [F1] for Help & Options. [Esc] to Quit.
+)";
+constexpr const char* kNoPage = R"(
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+     Use arrows & Page keys. Press [F1] for Help & Options. [Esc] to Quit.
+)";
+
 class EarlyFirstPage : public LineWindowTest,
                        public ::testing::WithParamInterface<FirstPageCase> {};
 
@@ -191,9 +304,8 @@ TEST_P(EarlyFirstPage, IsDrawnOnceTheTwentyFourthLineIsIn) {
   // The early page reaches the terminal at once, under the loading line.
   if (c.drawnEarly) {
     ASSERT_GT(host.presents, presentsBefore);
-    EXPECT_EQ(host.ShownRow(1).substr(0, 7), "Line 1 ");
-    EXPECT_EQ(host.ShownRow(24).substr(0, 8), "Line 24 ");
-    EXPECT_EQ(host.ShownRow(25), kLoadingRow);
+    EXPECT_PICTURE(support::ScreenPicture(host.shown), kEarlyPage);
+    EXPECT_PICTURE(support::AttrPicture(host.shown, support::kStartLegend), kEarlyPageAttrs);
   } else {
     EXPECT_EQ(host.presents, presentsBefore);
   }
@@ -204,11 +316,7 @@ TEST_P(EarlyFirstPage, IsDrawnOnceTheTwentyFourthLineIsIn) {
     EXPECT_EQ(host.tones.back().hz, 6000);
   }
   EXPECT_EQ(shell::FirstScreenPending, c.drawnEarly ? 0 : 1);
-  for (int row = 1; row <= 24; ++row) {
-    const std::string want = c.drawnEarly ? "Line " + std::to_string(row) : "";
-    ASSERT_EQ(support::RowText(row), want + std::string(80 - want.size(), ' ')) << "row " << row;
-  }
-  EXPECT_EQ(support::RowText(25), kStatusRow);
+  EXPECT_PICTURE(support::ScreenPicture(), c.drawnEarly ? kFirstPage : kNoPage);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapters, EarlyFirstPage,

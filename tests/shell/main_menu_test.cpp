@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,18 +20,17 @@
 #include "shell/state.h"
 #include "shell/window/line_window.h"
 #include "support/program.h"
+#include "support/screen_picture.h"
 
 namespace {
 
 using support::AttrAt;
-using support::CharAt;
 using support::RowText;
 using support::ScreenText;
 
 using Lines = std::vector<std::string>;
 
 constexpr std::uint8_t kBar = 0x70;      // 0 on 15, the background shown as 7
-constexpr std::uint8_t kScreen = 0x1F;   // 15 on 1
 constexpr std::uint8_t kBoxText = 0x2F;  // 15 on 2
 
 // The fake host, plus what the screen showed when a program was run and a
@@ -148,13 +146,10 @@ class MainMenuTest : public support::HostTest {
 
 // ---------------------------------------------------------------- layouts
 
-enum class Menu { One, Two, Three };
-
 struct LayoutCase {
-  int bookEntries;  // "QUIT" comes on top
-  Menu menu;
-  int left;
-  int top;
+  int bookEntries;    // "QUIT" comes on top
+  const char* text;   // the main screen's picture
+  const char* attrs;  // and its attributes'
 };
 void PrintTo(const LayoutCase& c, std::ostream* os) {
   *os << c.bookEntries << " book entries";
@@ -163,71 +158,477 @@ void PrintTo(const LayoutCase& c, std::ostream* os) {
 class MenuLayoutTest : public MainMenuTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 // Entries are 8 characters wide: one column at 38 - 4, two at 37 - 8,
-// three at 35 - 12.
+// three at 35 - 12; from 40 entries on, the menu stands a row higher.
 TEST_P(MenuLayoutTest, MenuBoxLandsWhereTheEntryCountPutsIt) {
   const LayoutCase c = GetParam();
   WriteNumberedBook(c.bookEntries);
   ASSERT_FALSE(RunProgramEntry().has_value());
-  const int w = c.bookEntries == 0 ? 4 : 8;
-  const int l = c.left, t = c.top;
-  EXPECT_EQ(CharAt(l, t), 201);
-  EXPECT_EQ(CharAt(l - 1, t), ' ');
-  switch (c.menu) {
-    case Menu::One:
-      EXPECT_EQ(CharAt(l + w + 3, t), 187);
-      break;
-    case Menu::Two:
-      EXPECT_EQ(CharAt(l + w + 3, t), 209);
-      EXPECT_EQ(CharAt(l + 2 * w + 6, t), 187);
-      break;
-    case Menu::Three:
-      EXPECT_EQ(CharAt(l + w + 3, t), 209);
-      EXPECT_EQ(CharAt(l + 2 * w + 6, t), 209);
-      EXPECT_EQ(CharAt(l + 3 * w + 9, t), 187);
-      break;
-  }
-  const std::string first = c.bookEntries == 0 ? "QUIT" : "Entry 01";
-  EXPECT_EQ(RowText(t + 1, l + 2, l + w + 1), first);
-  EXPECT_EQ(AttrAt(l + 1, t + 1), kBar);
+  EXPECT_SCREEN(c.text, c.attrs, support::kStartLegend);
   EXPECT_EQ(kit::ScreenSaveStack.depth, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EntryCounts, MenuLayoutTest,
-    ::testing::Values(LayoutCase{0, Menu::One, 36, 9}, LayoutCase{13, Menu::One, 34, 9},
-                      LayoutCase{14, Menu::Two, 29, 9}, LayoutCase{25, Menu::Two, 29, 9},
-                      LayoutCase{26, Menu::Three, 23, 9}, LayoutCase{38, Menu::Three, 23, 9},
-                      LayoutCase{39, Menu::Three, 23, 8}, LayoutCase{45, Menu::Three, 23, 8}),
-    [](const auto& info) { return std::to_string(info.param.bookEntries + 1) + "Entries"; });
+// "QUIT" alone, in one column.
+constexpr const char* kMenuOf1 = R"(
+
+                             ╔══════════════════╗
+                             ║      Title       ║
+                             ║ The second title ║
+                             ║        By        ║
+                             ╚══════════════════╝
+
+
+                                   ╔══════╗
+                                   ║ QUIT ║
+                                   ╚══════╝
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+)";
+constexpr const char* kMenuOf1Attrs = R"(
+................................................................................
+.............................ffffffffffffffffffff...............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................ffffffffffffffffffffs..............................
+..............................ssssssssssssssssssss..............................
+................................................................................
+...................................ffffffff.....................................
+...................................fhhhhhhfs....................................
+...................................ffffffffs....................................
+....................................ssssssss....................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+)";
+
+// Thirteen entries and "QUIT": one column.
+constexpr const char* kMenuOf14 = R"(
+
+                             ╔══════════════════╗
+                             ║      Title       ║
+                             ║ The second title ║
+                             ║        By        ║
+                             ╚══════════════════╝
+
+
+                                 ╔══════════╗
+                                 ║ Entry 01 ║
+                                 ║ Entry 02 ║
+                                 ║ Entry 03 ║
+                                 ║ Entry 04 ║
+                                 ║ Entry 05 ║
+                                 ║ Entry 06 ║
+                                 ║ Entry 07 ║
+                                 ║ Entry 08 ║
+                                 ║ Entry 09 ║
+                                 ║ Entry 10 ║
+                                 ║ Entry 11 ║
+                                 ║ Entry 12 ║
+                                 ║ Entry 13 ║
+                                 ║ QUIT     ║
+                                 ╚══════════╝
+
+)";
+constexpr const char* kMenuOf14Attrs = R"(
+................................................................................
+.............................ffffffffffffffffffff...............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................ffffffffffffffffffffs..............................
+..............................ssssssssssssssssssss..............................
+................................................................................
+.................................ffffffffffff...................................
+.................................fhhhhhhhhhhfs..................................
+.................................fttttttttttfs..................................
+.................................fttttttttttfs..................................
+.................................fttttttttttfs..................................
+.................................fttttttttttfs..................................
+.................................fttttttttttfs..................................
+.................................fttttttttttfs..................................
+.................................fttttttttttfs..................................
+.................................fttttttttttfs..................................
+.................................fttttttttttfs..................................
+.................................fttttttttttfs..................................
+.................................fttttttttttfs..................................
+.................................fttttttttttfs..................................
+.................................fttttttttttfs..................................
+.................................ffffffffffffs..................................
+..................................ssssssssssss..................................
+)";
+
+// Fifteen: two columns.
+constexpr const char* kMenuOf15 = R"(
+
+                             ╔══════════════════╗
+                             ║      Title       ║
+                             ║ The second title ║
+                             ║        By        ║
+                             ╚══════════════════╝
+
+
+                            ╔══════════╤══════════╗
+                            ║ Entry 01 │ Entry 09 ║
+                            ║ Entry 02 │ Entry 10 ║
+                            ║ Entry 03 │ Entry 11 ║
+                            ║ Entry 04 │ Entry 12 ║
+                            ║ Entry 05 │ Entry 13 ║
+                            ║ Entry 06 │ Entry 14 ║
+                            ║ Entry 07 │ QUIT     ║
+                            ║ Entry 08 │          ║
+                            ╚══════════╧══════════╝
+
+
+
+
+
+
+
+)";
+constexpr const char* kMenuOf15Attrs = R"(
+................................................................................
+.............................ffffffffffffffffffff...............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................ffffffffffffffffffffs..............................
+..............................ssssssssssssssssssss..............................
+................................................................................
+............................fffffffffffffffffffffff.............................
+............................fhhhhhhhhhhfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fffffffffffffffffffffffs............................
+.............................sssssssssssssssssssssss............................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+)";
+
+// Twenty-six: two columns, full.
+constexpr const char* kMenuOf26 = R"(
+
+                             ╔══════════════════╗
+                             ║      Title       ║
+                             ║ The second title ║
+                             ║        By        ║
+                             ╚══════════════════╝
+
+
+                            ╔══════════╤══════════╗
+                            ║ Entry 01 │ Entry 14 ║
+                            ║ Entry 02 │ Entry 15 ║
+                            ║ Entry 03 │ Entry 16 ║
+                            ║ Entry 04 │ Entry 17 ║
+                            ║ Entry 05 │ Entry 18 ║
+                            ║ Entry 06 │ Entry 19 ║
+                            ║ Entry 07 │ Entry 20 ║
+                            ║ Entry 08 │ Entry 21 ║
+                            ║ Entry 09 │ Entry 22 ║
+                            ║ Entry 10 │ Entry 23 ║
+                            ║ Entry 11 │ Entry 24 ║
+                            ║ Entry 12 │ Entry 25 ║
+                            ║ Entry 13 │ QUIT     ║
+                            ╚══════════╧══════════╝
+
+
+)";
+constexpr const char* kMenuOf26Attrs = R"(
+................................................................................
+.............................ffffffffffffffffffff...............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................ffffffffffffffffffffs..............................
+..............................ssssssssssssssssssss..............................
+................................................................................
+............................fffffffffffffffffffffff.............................
+............................fhhhhhhhhhhfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fttttttttttfttttttttttfs............................
+............................fffffffffffffffffffffffs............................
+.............................sssssssssssssssssssssss............................
+................................................................................
+)";
+
+// Twenty-seven: three columns.
+constexpr const char* kMenuOf27 = R"(
+
+                             ╔══════════════════╗
+                             ║      Title       ║
+                             ║ The second title ║
+                             ║        By        ║
+                             ╚══════════════════╝
+
+
+                      ╔══════════╤══════════╤══════════╗
+                      ║ Entry 01 │ Entry 10 │ Entry 19 ║
+                      ║ Entry 02 │ Entry 11 │ Entry 20 ║
+                      ║ Entry 03 │ Entry 12 │ Entry 21 ║
+                      ║ Entry 04 │ Entry 13 │ Entry 22 ║
+                      ║ Entry 05 │ Entry 14 │ Entry 23 ║
+                      ║ Entry 06 │ Entry 15 │ Entry 24 ║
+                      ║ Entry 07 │ Entry 16 │ Entry 25 ║
+                      ║ Entry 08 │ Entry 17 │ Entry 26 ║
+                      ║ Entry 09 │ Entry 18 │ QUIT     ║
+                      ╚══════════╧══════════╧══════════╝
+
+
+
+
+
+
+)";
+constexpr const char* kMenuOf27Attrs = R"(
+................................................................................
+.............................ffffffffffffffffffff...............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................ffffffffffffffffffffs..............................
+..............................ssssssssssssssssssss..............................
+................................................................................
+......................ffffffffffffffffffffffffffffffffff........................
+......................fhhhhhhhhhhfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................ffffffffffffffffffffffffffffffffffs.......................
+.......................ssssssssssssssssssssssssssssssssss.......................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+)";
+
+// Thirty-nine: three columns of 13, from row 9.
+constexpr const char* kMenuOf39 = R"(
+
+                             ╔══════════════════╗
+                             ║      Title       ║
+                             ║ The second title ║
+                             ║        By        ║
+                             ╚══════════════════╝
+
+
+                      ╔══════════╤══════════╤══════════╗
+                      ║ Entry 01 │ Entry 14 │ Entry 27 ║
+                      ║ Entry 02 │ Entry 15 │ Entry 28 ║
+                      ║ Entry 03 │ Entry 16 │ Entry 29 ║
+                      ║ Entry 04 │ Entry 17 │ Entry 30 ║
+                      ║ Entry 05 │ Entry 18 │ Entry 31 ║
+                      ║ Entry 06 │ Entry 19 │ Entry 32 ║
+                      ║ Entry 07 │ Entry 20 │ Entry 33 ║
+                      ║ Entry 08 │ Entry 21 │ Entry 34 ║
+                      ║ Entry 09 │ Entry 22 │ Entry 35 ║
+                      ║ Entry 10 │ Entry 23 │ Entry 36 ║
+                      ║ Entry 11 │ Entry 24 │ Entry 37 ║
+                      ║ Entry 12 │ Entry 25 │ Entry 38 ║
+                      ║ Entry 13 │ Entry 26 │ QUIT     ║
+                      ╚══════════╧══════════╧══════════╝
+
+
+)";
+constexpr const char* kMenuOf39Attrs = R"(
+................................................................................
+.............................ffffffffffffffffffff...............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................ffffffffffffffffffffs..............................
+..............................ssssssssssssssssssss..............................
+................................................................................
+......................ffffffffffffffffffffffffffffffffff........................
+......................fhhhhhhhhhhfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................ffffffffffffffffffffffffffffffffffs.......................
+.......................ssssssssssssssssssssssssssssssssss.......................
+................................................................................
+)";
+
+// Forty: three columns of 14, from row 8.
+constexpr const char* kMenuOf40 = R"(
+
+                             ╔══════════════════╗
+                             ║      Title       ║
+                             ║ The second title ║
+                             ║        By        ║
+                             ╚══════════════════╝
+
+                      ╔══════════╤══════════╤══════════╗
+                      ║ Entry 01 │ Entry 15 │ Entry 29 ║
+                      ║ Entry 02 │ Entry 16 │ Entry 30 ║
+                      ║ Entry 03 │ Entry 17 │ Entry 31 ║
+                      ║ Entry 04 │ Entry 18 │ Entry 32 ║
+                      ║ Entry 05 │ Entry 19 │ Entry 33 ║
+                      ║ Entry 06 │ Entry 20 │ Entry 34 ║
+                      ║ Entry 07 │ Entry 21 │ Entry 35 ║
+                      ║ Entry 08 │ Entry 22 │ Entry 36 ║
+                      ║ Entry 09 │ Entry 23 │ Entry 37 ║
+                      ║ Entry 10 │ Entry 24 │ Entry 38 ║
+                      ║ Entry 11 │ Entry 25 │ Entry 39 ║
+                      ║ Entry 12 │ Entry 26 │ QUIT     ║
+                      ║ Entry 13 │ Entry 27 │          ║
+                      ║ Entry 14 │ Entry 28 │          ║
+                      ╚══════════╧══════════╧══════════╝
+
+
+)";
+constexpr const char* kMenuOf40Attrs = R"(
+................................................................................
+.............................ffffffffffffffffffff...............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................ffffffffffffffffffffs..............................
+..............................ssssssssssssssssssss..............................
+......................ffffffffffffffffffffffffffffffffff........................
+......................fhhhhhhhhhhfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................ffffffffffffffffffffffffffffffffffs.......................
+.......................ssssssssssssssssssssssssssssssssss.......................
+................................................................................
+)";
+
+// Forty-six, the most: three columns of 16.
+constexpr const char* kMenuOf46 = R"(
+
+                             ╔══════════════════╗
+                             ║      Title       ║
+                             ║ The second title ║
+                             ║        By        ║
+                             ╚══════════════════╝
+
+                      ╔══════════╤══════════╤══════════╗
+                      ║ Entry 01 │ Entry 17 │ Entry 33 ║
+                      ║ Entry 02 │ Entry 18 │ Entry 34 ║
+                      ║ Entry 03 │ Entry 19 │ Entry 35 ║
+                      ║ Entry 04 │ Entry 20 │ Entry 36 ║
+                      ║ Entry 05 │ Entry 21 │ Entry 37 ║
+                      ║ Entry 06 │ Entry 22 │ Entry 38 ║
+                      ║ Entry 07 │ Entry 23 │ Entry 39 ║
+                      ║ Entry 08 │ Entry 24 │ Entry 40 ║
+                      ║ Entry 09 │ Entry 25 │ Entry 41 ║
+                      ║ Entry 10 │ Entry 26 │ Entry 42 ║
+                      ║ Entry 11 │ Entry 27 │ Entry 43 ║
+                      ║ Entry 12 │ Entry 28 │ Entry 44 ║
+                      ║ Entry 13 │ Entry 29 │ Entry 45 ║
+                      ║ Entry 14 │ Entry 30 │ QUIT     ║
+                      ║ Entry 15 │ Entry 31 │          ║
+                      ║ Entry 16 │ Entry 32 │          ║
+                      ╚══════════╧══════════╧══════════╝
+)";
+constexpr const char* kMenuOf46Attrs = R"(
+................................................................................
+.............................ffffffffffffffffffff...............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................ffffffffffffffffffffs..............................
+..............................ssssssssssssssssssss..............................
+......................ffffffffffffffffffffffffffffffffff........................
+......................fhhhhhhhhhhfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................fttttttttttfttttttttttfttttttttttfs.......................
+......................ffffffffffffffffffffffffffffffffffs.......................
+)";
+
+INSTANTIATE_TEST_SUITE_P(EntryCounts, MenuLayoutTest,
+                         ::testing::Values(LayoutCase{0, kMenuOf1, kMenuOf1Attrs},
+                                           LayoutCase{13, kMenuOf14, kMenuOf14Attrs},
+                                           LayoutCase{14, kMenuOf15, kMenuOf15Attrs},
+                                           LayoutCase{25, kMenuOf26, kMenuOf26Attrs},
+                                           LayoutCase{26, kMenuOf27, kMenuOf27Attrs},
+                                           LayoutCase{38, kMenuOf39, kMenuOf39Attrs},
+                                           LayoutCase{39, kMenuOf40, kMenuOf40Attrs},
+                                           LayoutCase{45, kMenuOf46, kMenuOf46Attrs}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.bookEntries + 1) + "Entries";
+                         });
 
 // ---------------------------------------------------------------- wide menus and titles
-
-constexpr std::uint8_t kFrame = 0x2E;   // 14 on 2
-constexpr std::uint8_t kShadow = 0x0F;  // black behind the screen's foreground
-
-// The main screen around the menu: the box of the titles "Title", "The second
-// title" and "By", 16 wide, at column 30 on rows 2 to 6, its shadow on column
-// 50 and row 7, the rest blank in the screen colours.
-const Lines kTitleRows = {"",
-                          std::string(29, ' ') + "\xC9" + std::string(18, '\xCD') + "\xBB",
-                          std::string(29, ' ') + "\xBA      Title       \xBA",
-                          std::string(29, ' ') + "\xBA The second title \xBA",
-                          std::string(29, ' ') + "\xBA        By        \xBA",
-                          std::string(29, ' ') + "\xC8" + std::string(18, '\xCD') + "\xBC"};
-
-std::string MainScreenRow(int row) {
-  std::string text = row <= 6 ? kTitleRows[static_cast<std::size_t>(row - 1)] : "";
-  text.resize(80, ' ');
-  return text;
-}
-
-std::uint8_t MainScreenAttr(int column, int row) {
-  if (row >= 2 && row <= 6 && column >= 30 && column <= 49)
-    return (row == 2 || row == 6 || column == 30 || column == 49) ? kFrame : kBoxText;
-  if ((column == 50 && row >= 3 && row <= 7) || (row == 7 && column >= 31 && column <= 50))
-    return kShadow;
-  return kScreen;
-}
 
 // "E01 aaaa...": entry i, `width` characters, its number first.
 std::string WideEntry(int i, int width) {
@@ -243,9 +644,9 @@ struct WideCase {
   int bookEntries;  // "QUIT" comes on top
   int width;        // of every book entry
   bool centered;
-  int columns;  // of the menu
-  int shown;    // the entries' width in the menu
-  int top;      // of the menu; its left is column 1
+  int columns;        // of the menu
+  const char* text;   // the main screen's picture
+  const char* attrs;  // and its attributes'
 };
 void PrintTo(const WideCase& c, std::ostream* os) {
   *os << c.name;
@@ -253,9 +654,9 @@ void PrintTo(const WideCase& c, std::ostream* os) {
 
 class WideMenuTest : public MainMenuTest, public ::testing::WithParamInterface<WideCase> {};
 
-// The bar goes to the last column and one row down. Everything outside the
-// menu's rows is the main screen with the title box; the menu's frame, text and
-// bar lie where its cut width puts them, and nothing beside it changed.
+// The bar goes to the last column and one row down. The title box stands on
+// rows 2 to 6; the menu's frame, text and bar lie where its cut width puts
+// them, and nothing beside it changed.
 TEST_P(WideMenuTest, EveryColumnShowsUnderTheTitleBox) {
   const WideCase c = GetParam();
   Book book{{}, {}, c.centered};
@@ -264,99 +665,661 @@ TEST_P(WideMenuTest, EveryColumnShowsUnderTheTitleBox) {
   for (int k = 1; k < c.columns; ++k) Extended(77);
   Down();
   ASSERT_FALSE(RunProgramEntry().has_value());
-
-  const int count = c.bookEntries + 1;
-  const int rows = (count + c.columns - 1) / c.columns;
-  const int l = 1, t = c.top, w = c.shown;
-  const int right = l + c.columns * w + 3 * c.columns;  // the right frame
-  const int bottom = t + rows + 1;
-  for (int row = 1; row <= 25; ++row) {
-    if (row >= t && row <= bottom + 1) continue;
-    ASSERT_EQ(RowText(row), MainScreenRow(row)) << "row " << row;
-    for (int column = 1; column <= 80; ++column)
-      ASSERT_EQ(AttrAt(column, row), MainScreenAttr(column, row)) << column << "," << row;
-  }
-  EXPECT_EQ(CharAt(l, t), 201);
-  EXPECT_EQ(CharAt(right, t), 187);
-  EXPECT_EQ(CharAt(l, bottom), 200);
-  EXPECT_EQ(CharAt(right, bottom), 188);
-  for (int k = 1; k < c.columns; ++k) {
-    EXPECT_EQ(CharAt(l + k * (w + 3), t), 209) << "divider " << k;
-    EXPECT_EQ(CharAt(l + k * (w + 3), bottom), 207) << "divider " << k;
-  }
-  // Beside the box its shadow, one column right and one row down, and then
-  // the screen as it was.
-  for (int row = t; row <= std::min(bottom + 1, 25); ++row) {
-    for (int column = right + 1; column <= 80; ++column) {
-      const bool shadow = column == right + 1 && row > t;
-      ASSERT_EQ(AttrAt(column, row), shadow ? kShadow : kScreen) << column << "," << row;
-    }
-  }
-  if (bottom < 25) {
-    EXPECT_EQ(AttrAt(l, bottom + 1), kScreen);
-    for (int column = l + 1; column <= std::min(right + 1, 80); ++column)
-      ASSERT_EQ(AttrAt(column, bottom + 1), kShadow) << column;
-  }
-  EXPECT_EQ(RowText(t + 1, l + 2, l + w + 1), WideEntry(1, c.width).substr(0, w));
-
-  const int selection = (c.columns - 1) * rows + 2;
-  EXPECT_EQ(kit::TextList.selection, selection);
-  const int barLeft = l + 1 + (c.columns - 1) * (w + 3);
-  EXPECT_EQ(RowText(t + 2, barLeft, barLeft + w + 1),
-            " " + WideEntry(selection, c.width).substr(0, w) + " ");
-  for (int column = barLeft; column <= barLeft + w + 1; ++column)
-    EXPECT_EQ(AttrAt(column, t + 2), kBar) << column;
-  EXPECT_EQ(AttrAt(barLeft - 1, t + 2), kFrame);
-  EXPECT_EQ(AttrAt(barLeft + w + 2, t + 2), kFrame);
-  EXPECT_EQ(AttrAt(l + 1, t + 1), kBoxText);
+  const int rows = (c.bookEntries + c.columns) / c.columns;
+  EXPECT_EQ(kit::TextList.selection, (c.columns - 1) * rows + 2);
+  EXPECT_SCREEN(c.text, c.attrs, support::kStartLegend);
 }
+
+constexpr const char* kOneColumnOf75 = R"(
+
+                             ╔══════════════════╗
+                             ║      Title       ║
+                             ║ The second title ║
+                             ║        By        ║
+                             ╚══════════════════╝
+
+
+╔═════════════════════════════════════════════════════════════════════════════╗
+║ E01 aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa ║
+║ E02 bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb ║
+║ E03 ccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc ║
+║ E04 ddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd ║
+║ E05 eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee ║
+║ E06 fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff ║
+║ E07 ggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg ║
+║ E08 hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh ║
+║ E09 iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii ║
+║ E10 jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj ║
+║ E11 kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk ║
+║ E12 lllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll ║
+║ E13 mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm ║
+║ QUIT                                                                        ║
+╚═════════════════════════════════════════════════════════════════════════════╝
+
+)";
+constexpr const char* kOneColumnOf75Attrs = R"(
+................................................................................
+.............................ffffffffffffffffffff...............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................ffffffffffffffffffffs..............................
+..............................ssssssssssssssssssss..............................
+................................................................................
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff.
+ftttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs
+fhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhfs
+ftttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffs
+.sssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+)";
+
+constexpr const char* kOneColumnOf76LosesTheShadowColumn = R"(
+
+                             ╔══════════════════╗
+                             ║      Title       ║
+                             ║ The second title ║
+                             ║        By        ║
+                             ╚══════════════════╝
+
+
+╔══════════════════════════════════════════════════════════════════════════════╗
+║ E01 aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa ║
+║ E02 bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb ║
+║ E03 cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc ║
+║ E04 dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd ║
+║ E05 eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee ║
+║ E06 ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff ║
+║ E07 gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg ║
+║ E08 hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh ║
+║ E09 iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii ║
+║ E10 jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj ║
+║ E11 kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk ║
+║ E12 llllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllll ║
+║ E13 mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm ║
+║ QUIT                                                                         ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+
+)";
+constexpr const char* kOneColumnOf76LosesTheShadowColumnAttrs = R"(
+................................................................................
+.............................ffffffffffffffffffff...............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................ffffffffffffffffffffs..............................
+..............................ssssssssssssssssssss..............................
+................................................................................
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf
+fhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhf
+fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf
+fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf
+fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf
+fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf
+fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf
+fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf
+fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf
+fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf
+fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf
+fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf
+fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf
+fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+.sssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+)";
+
+constexpr const char* kTwoColumnsOf36 = R"(
+
+                             ╔══════════════════╗
+                             ║      Title       ║
+                             ║ The second title ║
+                             ║        By        ║
+                             ╚══════════════════╝
+
+
+╔══════════════════════════════════════╤══════════════════════════════════════╗
+║ E01 aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ E12 llllllllllllllllllllllllllllllll ║
+║ E02 bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb │ E13 mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm ║
+║ E03 cccccccccccccccccccccccccccccccc │ E14 nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn ║
+║ E04 dddddddddddddddddddddddddddddddd │ E15 oooooooooooooooooooooooooooooooo ║
+║ E05 eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee │ E16 pppppppppppppppppppppppppppppppp ║
+║ E06 ffffffffffffffffffffffffffffffff │ E17 qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq ║
+║ E07 gggggggggggggggggggggggggggggggg │ E18 rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr ║
+║ E08 hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh │ E19 ssssssssssssssssssssssssssssssss ║
+║ E09 iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii │ E20 tttttttttttttttttttttttttttttttt ║
+║ E10 jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj │ QUIT                                 ║
+║ E11 kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk │                                      ║
+╚══════════════════════════════════════╧══════════════════════════════════════╝
+
+
+
+
+)";
+constexpr const char* kTwoColumnsOf36Attrs = R"(
+................................................................................
+.............................ffffffffffffffffffff...............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................ffffffffffffffffffffs..............................
+..............................ssssssssssssssssssss..............................
+................................................................................
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff.
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffs
+.sssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+................................................................................
+................................................................................
+................................................................................
+)";
+
+constexpr const char* kTwoColumnsOf37 = R"(
+
+                             ╔══════════════════╗
+                             ║      Title       ║
+                             ║ The second title ║
+                             ║        By        ║
+                             ╚══════════════════╝
+
+
+╔══════════════════════════════════════╤══════════════════════════════════════╗
+║ E01 aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ E12 llllllllllllllllllllllllllllllll ║
+║ E02 bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb │ E13 mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm ║
+║ E03 cccccccccccccccccccccccccccccccc │ E14 nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn ║
+║ E04 dddddddddddddddddddddddddddddddd │ E15 oooooooooooooooooooooooooooooooo ║
+║ E05 eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee │ E16 pppppppppppppppppppppppppppppppp ║
+║ E06 ffffffffffffffffffffffffffffffff │ E17 qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq ║
+║ E07 gggggggggggggggggggggggggggggggg │ E18 rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr ║
+║ E08 hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh │ E19 ssssssssssssssssssssssssssssssss ║
+║ E09 iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii │ E20 tttttttttttttttttttttttttttttttt ║
+║ E10 jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj │ QUIT                                 ║
+║ E11 kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk │                                      ║
+╚══════════════════════════════════════╧══════════════════════════════════════╝
+
+
+
+
+)";
+constexpr const char* kTwoColumnsOf37Attrs = R"(
+................................................................................
+.............................ffffffffffffffffffff...............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................ffffffffffffffffffffs..............................
+..............................ssssssssssssssssssss..............................
+................................................................................
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff.
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffs
+.sssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+................................................................................
+................................................................................
+................................................................................
+)";
+
+constexpr const char* kTwoColumnsOf76Centred = R"(
+
+                             ╔══════════════════╗
+                             ║      Title       ║
+                             ║ The second title ║
+                             ║        By        ║
+                             ╚══════════════════╝
+
+
+╔══════════════════════════════════════╤══════════════════════════════════════╗
+║ E01 aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa │ E14 nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn ║
+║ E02 bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb │ E15 oooooooooooooooooooooooooooooooo ║
+║ E03 cccccccccccccccccccccccccccccccc │ E16 pppppppppppppppppppppppppppppppp ║
+║ E04 dddddddddddddddddddddddddddddddd │ E17 qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq ║
+║ E05 eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee │ E18 rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr ║
+║ E06 ffffffffffffffffffffffffffffffff │ E19 ssssssssssssssssssssssssssssssss ║
+║ E07 gggggggggggggggggggggggggggggggg │ E20 tttttttttttttttttttttttttttttttt ║
+║ E08 hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh │ E21 uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu ║
+║ E09 iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii │ E22 vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv ║
+║ E10 jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj │ E23 wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww ║
+║ E11 kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk │ E24 xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx ║
+║ E12 llllllllllllllllllllllllllllllll │ E25 yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy ║
+║ E13 mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm │                 QUIT                 ║
+╚══════════════════════════════════════╧══════════════════════════════════════╝
+
+
+)";
+constexpr const char* kTwoColumnsOf76CentredAttrs = R"(
+................................................................................
+.............................ffffffffffffffffffff...............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................ffffffffffffffffffffs..............................
+..............................ssssssssssssssssssss..............................
+................................................................................
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff.
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fttttttttttttttttttttttttttttttttttttttfttttttttttttttttttttttttttttttttttttttfs
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffs
+.sssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+................................................................................
+)";
+
+constexpr const char* kThreeColumnsOf23 = R"(
+
+                             ╔══════════════════╗
+                             ║      Title       ║
+                             ║ The second title ║
+                             ║        By        ║
+                             ╚══════════════════╝
+
+╔═════════════════════════╤═════════════════════════╤═════════════════════════╗
+║ E01 aaaaaaaaaaaaaaaaaaa │ E16 ppppppppppppppppppp │ E31 eeeeeeeeeeeeeeeeeee ║
+║ E02 bbbbbbbbbbbbbbbbbbb │ E17 qqqqqqqqqqqqqqqqqqq │ E32 fffffffffffffffffff ║
+║ E03 ccccccccccccccccccc │ E18 rrrrrrrrrrrrrrrrrrr │ E33 ggggggggggggggggggg ║
+║ E04 ddddddddddddddddddd │ E19 sssssssssssssssssss │ E34 hhhhhhhhhhhhhhhhhhh ║
+║ E05 eeeeeeeeeeeeeeeeeee │ E20 ttttttttttttttttttt │ E35 iiiiiiiiiiiiiiiiiii ║
+║ E06 fffffffffffffffffff │ E21 uuuuuuuuuuuuuuuuuuu │ E36 jjjjjjjjjjjjjjjjjjj ║
+║ E07 ggggggggggggggggggg │ E22 vvvvvvvvvvvvvvvvvvv │ E37 kkkkkkkkkkkkkkkkkkk ║
+║ E08 hhhhhhhhhhhhhhhhhhh │ E23 wwwwwwwwwwwwwwwwwww │ E38 lllllllllllllllllll ║
+║ E09 iiiiiiiiiiiiiiiiiii │ E24 xxxxxxxxxxxxxxxxxxx │ E39 mmmmmmmmmmmmmmmmmmm ║
+║ E10 jjjjjjjjjjjjjjjjjjj │ E25 yyyyyyyyyyyyyyyyyyy │ E40 nnnnnnnnnnnnnnnnnnn ║
+║ E11 kkkkkkkkkkkkkkkkkkk │ E26 zzzzzzzzzzzzzzzzzzz │ E41 ooooooooooooooooooo ║
+║ E12 lllllllllllllllllll │ E27 aaaaaaaaaaaaaaaaaaa │ E42 ppppppppppppppppppp ║
+║ E13 mmmmmmmmmmmmmmmmmmm │ E28 bbbbbbbbbbbbbbbbbbb │ E43 qqqqqqqqqqqqqqqqqqq ║
+║ E14 nnnnnnnnnnnnnnnnnnn │ E29 ccccccccccccccccccc │ E44 rrrrrrrrrrrrrrrrrrr ║
+║ E15 ooooooooooooooooooo │ E30 ddddddddddddddddddd │ QUIT                    ║
+╚═════════════════════════╧═════════════════════════╧═════════════════════════╝
+
+)";
+constexpr const char* kThreeColumnsOf23Attrs = R"(
+................................................................................
+.............................ffffffffffffffffffff...............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................ffffffffffffffffffffs..............................
+..............................ssssssssssssssssssss..............................
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff.
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttfhhhhhhhhhhhhhhhhhhhhhhhhhfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffs
+.sssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+)";
+
+constexpr const char* kThreeColumnsOf24 = R"(
+
+                             ╔══════════════════╗
+                             ║      Title       ║
+                             ║ The second title ║
+                             ║        By        ║
+                             ╚══════════════════╝
+
+╔═════════════════════════╤═════════════════════════╤═════════════════════════╗
+║ E01 aaaaaaaaaaaaaaaaaaa │ E16 ppppppppppppppppppp │ E31 eeeeeeeeeeeeeeeeeee ║
+║ E02 bbbbbbbbbbbbbbbbbbb │ E17 qqqqqqqqqqqqqqqqqqq │ E32 fffffffffffffffffff ║
+║ E03 ccccccccccccccccccc │ E18 rrrrrrrrrrrrrrrrrrr │ E33 ggggggggggggggggggg ║
+║ E04 ddddddddddddddddddd │ E19 sssssssssssssssssss │ E34 hhhhhhhhhhhhhhhhhhh ║
+║ E05 eeeeeeeeeeeeeeeeeee │ E20 ttttttttttttttttttt │ E35 iiiiiiiiiiiiiiiiiii ║
+║ E06 fffffffffffffffffff │ E21 uuuuuuuuuuuuuuuuuuu │ E36 jjjjjjjjjjjjjjjjjjj ║
+║ E07 ggggggggggggggggggg │ E22 vvvvvvvvvvvvvvvvvvv │ E37 kkkkkkkkkkkkkkkkkkk ║
+║ E08 hhhhhhhhhhhhhhhhhhh │ E23 wwwwwwwwwwwwwwwwwww │ E38 lllllllllllllllllll ║
+║ E09 iiiiiiiiiiiiiiiiiii │ E24 xxxxxxxxxxxxxxxxxxx │ E39 mmmmmmmmmmmmmmmmmmm ║
+║ E10 jjjjjjjjjjjjjjjjjjj │ E25 yyyyyyyyyyyyyyyyyyy │ E40 nnnnnnnnnnnnnnnnnnn ║
+║ E11 kkkkkkkkkkkkkkkkkkk │ E26 zzzzzzzzzzzzzzzzzzz │ E41 ooooooooooooooooooo ║
+║ E12 lllllllllllllllllll │ E27 aaaaaaaaaaaaaaaaaaa │ E42 ppppppppppppppppppp ║
+║ E13 mmmmmmmmmmmmmmmmmmm │ E28 bbbbbbbbbbbbbbbbbbb │ E43 qqqqqqqqqqqqqqqqqqq ║
+║ E14 nnnnnnnnnnnnnnnnnnn │ E29 ccccccccccccccccccc │ E44 rrrrrrrrrrrrrrrrrrr ║
+║ E15 ooooooooooooooooooo │ E30 ddddddddddddddddddd │ QUIT                    ║
+╚═════════════════════════╧═════════════════════════╧═════════════════════════╝
+
+)";
+constexpr const char* kThreeColumnsOf24Attrs = R"(
+................................................................................
+.............................ffffffffffffffffffff...............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................ffffffffffffffffffffs..............................
+..............................ssssssssssssssssssss..............................
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff.
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttfhhhhhhhhhhhhhhhhhhhhhhhhhfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffs
+.sssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+)";
+
+constexpr const char* kThreeColumnsOf30AtRow9 = R"(
+
+                             ╔══════════════════╗
+                             ║      Title       ║
+                             ║ The second title ║
+                             ║        By        ║
+                             ╚══════════════════╝
+
+
+╔═════════════════════════╤═════════════════════════╤═════════════════════════╗
+║ E01 aaaaaaaaaaaaaaaaaaa │ E10 jjjjjjjjjjjjjjjjjjj │ E19 sssssssssssssssssss ║
+║ E02 bbbbbbbbbbbbbbbbbbb │ E11 kkkkkkkkkkkkkkkkkkk │ E20 ttttttttttttttttttt ║
+║ E03 ccccccccccccccccccc │ E12 lllllllllllllllllll │ E21 uuuuuuuuuuuuuuuuuuu ║
+║ E04 ddddddddddddddddddd │ E13 mmmmmmmmmmmmmmmmmmm │ E22 vvvvvvvvvvvvvvvvvvv ║
+║ E05 eeeeeeeeeeeeeeeeeee │ E14 nnnnnnnnnnnnnnnnnnn │ E23 wwwwwwwwwwwwwwwwwww ║
+║ E06 fffffffffffffffffff │ E15 ooooooooooooooooooo │ E24 xxxxxxxxxxxxxxxxxxx ║
+║ E07 ggggggggggggggggggg │ E16 ppppppppppppppppppp │ E25 yyyyyyyyyyyyyyyyyyy ║
+║ E08 hhhhhhhhhhhhhhhhhhh │ E17 qqqqqqqqqqqqqqqqqqq │ E26 zzzzzzzzzzzzzzzzzzz ║
+║ E09 iiiiiiiiiiiiiiiiiii │ E18 rrrrrrrrrrrrrrrrrrr │ QUIT                    ║
+╚═════════════════════════╧═════════════════════════╧═════════════════════════╝
+
+
+
+
+
+
+)";
+constexpr const char* kThreeColumnsOf30AtRow9Attrs = R"(
+................................................................................
+.............................ffffffffffffffffffff...............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................ffffffffffffffffffffs..............................
+..............................ssssssssssssssssssss..............................
+................................................................................
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff.
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttfhhhhhhhhhhhhhhhhhhhhhhhhhfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffs
+.sssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+)";
+
+constexpr const char* kFullThreeColumnsOf76Centred = R"(
+
+                             ╔══════════════════╗
+                             ║      Title       ║
+                             ║ The second title ║
+                             ║        By        ║
+                             ╚══════════════════╝
+
+╔═════════════════════════╤═════════════════════════╤═════════════════════════╗
+║ E01 aaaaaaaaaaaaaaaaaaa │ E17 qqqqqqqqqqqqqqqqqqq │ E33 ggggggggggggggggggg ║
+║ E02 bbbbbbbbbbbbbbbbbbb │ E18 rrrrrrrrrrrrrrrrrrr │ E34 hhhhhhhhhhhhhhhhhhh ║
+║ E03 ccccccccccccccccccc │ E19 sssssssssssssssssss │ E35 iiiiiiiiiiiiiiiiiii ║
+║ E04 ddddddddddddddddddd │ E20 ttttttttttttttttttt │ E36 jjjjjjjjjjjjjjjjjjj ║
+║ E05 eeeeeeeeeeeeeeeeeee │ E21 uuuuuuuuuuuuuuuuuuu │ E37 kkkkkkkkkkkkkkkkkkk ║
+║ E06 fffffffffffffffffff │ E22 vvvvvvvvvvvvvvvvvvv │ E38 lllllllllllllllllll ║
+║ E07 ggggggggggggggggggg │ E23 wwwwwwwwwwwwwwwwwww │ E39 mmmmmmmmmmmmmmmmmmm ║
+║ E08 hhhhhhhhhhhhhhhhhhh │ E24 xxxxxxxxxxxxxxxxxxx │ E40 nnnnnnnnnnnnnnnnnnn ║
+║ E09 iiiiiiiiiiiiiiiiiii │ E25 yyyyyyyyyyyyyyyyyyy │ E41 ooooooooooooooooooo ║
+║ E10 jjjjjjjjjjjjjjjjjjj │ E26 zzzzzzzzzzzzzzzzzzz │ E42 ppppppppppppppppppp ║
+║ E11 kkkkkkkkkkkkkkkkkkk │ E27 aaaaaaaaaaaaaaaaaaa │ E43 qqqqqqqqqqqqqqqqqqq ║
+║ E12 lllllllllllllllllll │ E28 bbbbbbbbbbbbbbbbbbb │ E44 rrrrrrrrrrrrrrrrrrr ║
+║ E13 mmmmmmmmmmmmmmmmmmm │ E29 ccccccccccccccccccc │ E45 sssssssssssssssssss ║
+║ E14 nnnnnnnnnnnnnnnnnnn │ E30 ddddddddddddddddddd │          QUIT           ║
+║ E15 ooooooooooooooooooo │ E31 eeeeeeeeeeeeeeeeeee │                         ║
+║ E16 ppppppppppppppppppp │ E32 fffffffffffffffffff │                         ║
+╚═════════════════════════╧═════════════════════════╧═════════════════════════╝
+)";
+constexpr const char* kFullThreeColumnsOf76CentredAttrs = R"(
+................................................................................
+.............................ffffffffffffffffffff...............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................ffffffffffffffffffffs..............................
+..............................ssssssssssssssssssss..............................
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff.
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttfhhhhhhhhhhhhhhhhhhhhhhhhhfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttftttttttttttttttttttttttttftttttttttttttttttttttttttfs
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffs
+)";
 
 INSTANTIATE_TEST_SUITE_P(
     Widths, WideMenuTest,
-    ::testing::Values(WideCase{"OneColumnOf75", 13, 75, false, 1, 75, 9},
-                      WideCase{"OneColumnOf76LosesTheShadowColumn", 13, 76, false, 1, 76, 9},
-                      WideCase{"TwoColumnsOf36", 20, 36, false, 2, 36, 9},
-                      WideCase{"TwoColumnsOf37", 20, 37, false, 2, 36, 9},
-                      WideCase{"TwoColumnsOf76Centred", 25, 76, true, 2, 36, 9},
-                      WideCase{"ThreeColumnsOf23", 44, 23, false, 3, 23, 8},
-                      WideCase{"ThreeColumnsOf24", 44, 24, false, 3, 23, 8},
-                      WideCase{"ThreeColumnsOf30AtRow9", 26, 30, false, 3, 23, 9},
-                      WideCase{"FullThreeColumnsOf76Centred", 45, 76, true, 3, 23, 8}),
+    ::testing::Values(
+        WideCase{"OneColumnOf75", 13, 75, false, 1, kOneColumnOf75, kOneColumnOf75Attrs},
+        WideCase{"OneColumnOf76LosesTheShadowColumn", 13, 76, false, 1,
+                 kOneColumnOf76LosesTheShadowColumn, kOneColumnOf76LosesTheShadowColumnAttrs},
+        WideCase{"TwoColumnsOf36", 20, 36, false, 2, kTwoColumnsOf36, kTwoColumnsOf36Attrs},
+        WideCase{"TwoColumnsOf37", 20, 37, false, 2, kTwoColumnsOf37, kTwoColumnsOf37Attrs},
+        WideCase{"TwoColumnsOf76Centred", 25, 76, true, 2, kTwoColumnsOf76Centred,
+                 kTwoColumnsOf76CentredAttrs},
+        WideCase{"ThreeColumnsOf23", 44, 23, false, 3, kThreeColumnsOf23, kThreeColumnsOf23Attrs},
+        WideCase{"ThreeColumnsOf24", 44, 24, false, 3, kThreeColumnsOf24, kThreeColumnsOf24Attrs},
+        WideCase{"ThreeColumnsOf30AtRow9", 26, 30, false, 3, kThreeColumnsOf30AtRow9,
+                 kThreeColumnsOf30AtRow9Attrs},
+        WideCase{"FullThreeColumnsOf76Centred", 45, 76, true, 3, kFullThreeColumnsOf76Centred,
+                 kFullThreeColumnsOf76CentredAttrs}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class WideTitleTest : public MainMenuTest, public ::testing::WithParamInterface<int> {};
+struct WideTitleCase {
+  int width;
+  const char* text;   // the main screen's picture
+  const char* attrs;  // and its attributes'
+};
+void PrintTo(const WideTitleCase& c, std::ostream* os) {
+  *os << c.width << " wide";
+}
+
+class WideTitleTest : public MainMenuTest, public ::testing::WithParamInterface<WideTitleCase> {};
 
 // The widest titles stand on rows 2 to 6 from column 1, whole; at 76 the box
-// takes all 80 columns and its shadow's column falls off the screen.
+// takes all 80 columns and its shadow's column falls off the screen. The
+// menu of "One" and "QUIT" stands under it, where it always was.
 TEST_P(WideTitleTest, TitleBoxStaysOnRowsTwoToSix) {
-  const int w = GetParam();
-  const std::string title = WideEntry(1, w);
+  const std::string title = WideEntry(1, GetParam().width);
   dir.Write("bbok.cfg", title + "\r\nSecond\r\nBy\r\n\r\n\r\nOne\r\n");
   ASSERT_FALSE(RunProgramEntry().has_value());
-  const int right = w + 4;
-  EXPECT_EQ(RowText(1), std::string(80, ' '));
-  EXPECT_EQ(RowText(2, 1, right),
-            "\xC9" + std::string(static_cast<std::size_t>(w + 2), '\xCD') + "\xBB");
-  EXPECT_EQ(RowText(3, 1, right), "\xBA " + title + " \xBA");
-  EXPECT_EQ(CharAt(1, 6), 200);
-  EXPECT_EQ(CharAt(right, 6), 188);
-  for (int row = 1; row <= 8; ++row) {
-    EXPECT_EQ(AttrAt(1, row), row >= 2 && row <= 6 ? kFrame : kScreen) << row;
-    if (right < 80) {
-      EXPECT_EQ(AttrAt(80, row), row >= 3 && row <= 7 ? kShadow : kScreen) << row;
-    }
-  }
-  for (int column = 2; column <= 80; ++column) EXPECT_EQ(AttrAt(column, 7), kShadow) << column;
-  EXPECT_EQ(RowText(7), std::string(80, ' '));
-  EXPECT_EQ(RowText(8), std::string(80, ' '));
-  // The menu of "One" and "QUIT" under it, where it always was.
-  EXPECT_EQ(CharAt(36, 9), 201);
-  EXPECT_EQ(RowText(10, 38, 40), "One");
+  EXPECT_SCREEN(GetParam().text, GetParam().attrs, support::kStartLegend);
   EXPECT_EQ(kit::ScreenSaveStack.depth, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, WideTitleTest, ::testing::Values(75, 76),
-                         [](const auto& info) { return std::to_string(info.param) + "Wide"; });
+constexpr const char* kTitleOf75 = R"(
+
+╔═════════════════════════════════════════════════════════════════════════════╗
+║ E01 aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa ║
+║                                   Second                                    ║
+║                                     By                                      ║
+╚═════════════════════════════════════════════════════════════════════════════╝
+
+
+                                   ╔══════╗
+                                   ║ One  ║
+                                   ║ QUIT ║
+                                   ╚══════╝
+
+
+
+
+
+
+
+
+
+
+
+
+
+)";
+constexpr const char* kTitleOf75Attrs = R"(
+................................................................................
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff.
+ftttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs
+ftttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttfs
+fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffs
+.sssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+................................................................................
+...................................ffffffff.....................................
+...................................fhhhhhhfs....................................
+...................................fttttttfs....................................
+...................................ffffffffs....................................
+....................................ssssssss....................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+)";
+constexpr const char* kTitleOf76 = R"(
+
+╔══════════════════════════════════════════════════════════════════════════════╗
+║ E01 aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa ║
+║                                    Second                                    ║
+║                                      By                                      ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+
+
+                                   ╔══════╗
+                                   ║ One  ║
+                                   ║ QUIT ║
+                                   ╚══════╝
+
+
+
+
+
+
+
+
+
+
+
+
+
+)";
+constexpr const char* kTitleOf76Attrs = R"(
+................................................................................
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf
+fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf
+fttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttf
+ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+.sssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
+................................................................................
+...................................ffffffff.....................................
+...................................fhhhhhhfs....................................
+...................................fttttttfs....................................
+...................................ffffffffs....................................
+....................................ssssssss....................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+)";
+
+INSTANTIATE_TEST_SUITE_P(Widths, WideTitleTest,
+                         ::testing::Values(WideTitleCase{75, kTitleOf75, kTitleOf75Attrs},
+                                           WideTitleCase{76, kTitleOf76, kTitleOf76Attrs}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "Wide";
+                         });
 
 TEST_F(MainMenuTest, TheFortyFifthEntryOpensItsOwnFile) {
   WriteNumberedBook(45);  // three columns of 16 rows: entry 45 is row 13 of the third
@@ -369,27 +1332,128 @@ TEST_F(MainMenuTest, TheFortyFifthEntryOpensItsOwnFile) {
   EXPECT_NE(ScreenText().find("CANNOT READ FILE: e45.txt "), std::string::npos);
 }
 
+// Width 26: the corner at column 38 - 13, the text from column 27.
+constexpr const char* kCentredTitles = R"(
+
+                        ╔════════════════════════════╗
+                        ║           Short            ║
+                        ║ A much longer second title ║
+                        ║            Mid             ║
+                        ╚════════════════════════════╝
+
+
+                                   ╔══════╗
+                                   ║ One  ║
+                                   ║ QUIT ║
+                                   ╚══════╝
+
+
+
+
+
+
+
+
+
+
+
+
+
+)";
+constexpr const char* kCentredTitlesAttrs = R"(
+................................................................................
+........................ffffffffffffffffffffffffffffff..........................
+........................fttttttttttttttttttttttttttttfs.........................
+........................fttttttttttttttttttttttttttttfs.........................
+........................fttttttttttttttttttttttttttttfs.........................
+........................ffffffffffffffffffffffffffffffs.........................
+.........................ssssssssssssssssssssssssssssss.........................
+................................................................................
+...................................ffffffff.....................................
+...................................fhhhhhhfs....................................
+...................................fttttttfs....................................
+...................................ffffffffs....................................
+....................................ssssssss....................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+)";
+
 TEST_F(MainMenuTest, TitlesStandCentredAsOneBlockAtRowTwoOnTheClearedScreen) {
   dir.Write("bbok.cfg", "Short\r\nA much longer second title\r\nMid\r\n\r\n\r\nOne\r\n");
   ASSERT_FALSE(RunProgramEntry().has_value());
-  // Width 26: the corner at column 38 - 13, the text from column 27.
-  EXPECT_EQ(CharAt(25, 2), 201);
-  EXPECT_EQ(CharAt(25 + 29, 2), 187);
-  EXPECT_EQ(RowText(3, 27, 52), "          Short           ");
-  EXPECT_EQ(RowText(4, 27, 52), "A much longer second title");
-  EXPECT_EQ(RowText(5, 27, 52), "           Mid            ");
-  EXPECT_EQ(CharAt(25, 6), 200);
-  EXPECT_EQ(AttrAt(1, 1), kScreen);
-  EXPECT_EQ(AttrAt(80, 25), kScreen);
+  EXPECT_SCREEN(kCentredTitles, kCentredTitlesAttrs, support::kStartLegend);
 }
+
+// Width 12 at column 32: "B" and "QUIT" centred, the odd blank behind.
+constexpr const char* kCentredEntries = R"(
+
+                             ╔══════════════════╗
+                             ║      Title       ║
+                             ║ The second title ║
+                             ║        By        ║
+                             ╚══════════════════╝
+
+
+                               ╔══════════════╗
+                               ║ A long entry ║
+                               ║      B       ║
+                               ║     QUIT     ║
+                               ╚══════════════╝
+
+
+
+
+
+
+
+
+
+
+
+
+)";
+constexpr const char* kCentredEntriesAttrs = R"(
+................................................................................
+.............................ffffffffffffffffffff...............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................fttttttttttttttttttfs..............................
+.............................ffffffffffffffffffffs..............................
+..............................ssssssssssssssssssss..............................
+................................................................................
+...............................ffffffffffffffff.................................
+...............................fhhhhhhhhhhhhhhfs................................
+...............................fttttttttttttttfs................................
+...............................fttttttttttttttfs................................
+...............................ffffffffffffffffs................................
+................................ssssssssssssssss................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+)";
 
 TEST_F(MainMenuTest, CentredEntriesAreCentredInTheirBox) {
   WriteBook({{"A long entry", "B"}, {"a.txt", "b.txt"}, true});
   ASSERT_FALSE(RunProgramEntry().has_value());
-  // Width 12 at column 32: "B" and "QUIT" centred, the odd blank behind.
-  EXPECT_EQ(RowText(10, 34, 45), "A long entry");
-  EXPECT_EQ(RowText(11, 34, 45), "     B      ");
-  EXPECT_EQ(RowText(12, 34, 45), "    QUIT    ");
+  EXPECT_SCREEN(kCentredEntries, kCentredEntriesAttrs, support::kStartLegend);
 }
 
 TEST_F(MainMenuTest, TheHighlightStartsOnTheFirstEntry) {
@@ -451,11 +1515,64 @@ TEST_F(MainMenuTest, WithSoundOffTheProgramEndsSilently) {
   EXPECT_TRUE(probe.tones.empty());
 }
 
+constexpr const char* kNoConfiguration = R"(
+
+
+
+
+
+
+
+
+
+                 ╔══════════════════════════════════════════╗
+                 ║ Cannot find BBOK.CFG, an essential file. ║
+                 ║ Press any key to return to DOS...        ║
+                 ╚══════════════════════════════════════════╝
+
+
+
+
+
+
+
+
+
+
+
+
+)";
+constexpr const char* kNoConfigurationAttrs = R"(
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+.................ffffffffffffffffffffffffffffffffffffffffffff...................
+.................fttttttttttttttttttttttttttttttttttttttttttfs..................
+.................fttttttttttttttttttttttttttttttttttttttttttfs..................
+.................ffffffffffffffffffffffffffffffffffffffffffffs..................
+..................ssssssssssssssssssssssssssssssssssssssssssss..................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+)";
+
 TEST_F(MainMenuTest, NoConfigurationShowsTheBoxThenEndsBlankWithOne) {
   ASSERT_FALSE(RunProgramEntry().has_value());
-  EXPECT_EQ(CharAt(18, 10), 201);
-  EXPECT_EQ(RowText(11, 20, 59), "Cannot find BBOK.CFG, an essential file.");
-  EXPECT_EQ(AttrAt(1, 1), kScreen);
+  EXPECT_SCREEN(kNoConfiguration, kNoConfigurationAttrs, support::kStartLegend);
 
   support::ResetProgramState();
   Key('x');
@@ -506,11 +1623,40 @@ struct ReadErrorCase {
   const char* label;
   std::string fileName;  // as written in the configuration
   bool centered;
-  std::string firstLine;  // as shown in the box, 35 wide from column 23
+  const char* text;  // the read-error box over the cleared screen
 };
 void PrintTo(const ReadErrorCase& c, std::ostream* os) {
   *os << c.label;
 }
+
+// The read-error box's colours, whatever it says.
+constexpr const char* kReadErrorAttrs = R"(
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+....................fffffffffffffffffffffffffffffffffffffff.....................
+....................ftttttttttttttttttttttttttttttttttttttfs....................
+....................ftttttttttttttttttttttttttttttttttttttfs....................
+....................ftttttttttttttttttttttttttttttttttttttfs....................
+....................fffffffffffffffffffffffffffffffffffffffs....................
+.....................sssssssssssssssssssssssssssssssssssssss....................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+)";
 
 class ReadErrorTest : public MainMenuTest, public ::testing::WithParamInterface<ReadErrorCase> {
  protected:
@@ -524,15 +1670,7 @@ TEST_P(ReadErrorTest, ShowsTheCentredBoxAfterTheRisingSweep) {
   WriteErrorBook();
   Enter();
   ASSERT_FALSE(RunProgramEntry().has_value());
-  // Three lines 35 wide: the corner at column 21, row 10.
-  EXPECT_EQ(CharAt(21, 10), 201);
-  EXPECT_EQ(RowText(11, 23, 57), GetParam().firstLine);
-  EXPECT_EQ(RowText(12, 23, 57), "Perhaps it is missing or misplaced.");
-  const std::string third = GetParam().centered ? " Press any key to return to menu.  "
-                                                : "Press any key to return to menu.   ";
-  EXPECT_EQ(RowText(13, 23, 57), third);
-  EXPECT_EQ(RowText(3), std::string(80, ' '));  // the title box is gone
-  EXPECT_EQ(AttrAt(1, 3), kScreen);
+  EXPECT_SCREEN(GetParam().text, kReadErrorAttrs, support::kStartLegend);
   EXPECT_EQ(LastTones(probe.tones), Sweep(true));
   EXPECT_EQ(probe.tones.size(), 60u + 1u + 60u);  // opening, the menu's click, the box's sweep
 }
@@ -549,19 +1687,123 @@ TEST_P(ReadErrorTest, EscOnTheBoxGoesBackToTheMenu) {
   EXPECT_FALSE(platform::IsOpen(shell::ChapterFile));
 }
 
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
+// Three lines 35 wide: the corner at column 21, row 10; the title box is gone.
+constexpr const char* kMissing = R"(
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ReadErrorTest,
-    ::testing::Values(
-        ReadErrorCase{"Missing", "missing.txt", false, Padded("CANNOT READ FILE: missing.txt", 35)},
-        ReadErrorCase{"MissingCentred", "missing.txt", true, "   CANNOT READ FILE: missing.txt   "},
-        ReadErrorCase{"Directory", "folder", false, Padded("CANNOT READ FILE: folder", 35)},
-        ReadErrorCase{"EmptyName", "", false, Padded("CANNOT READ FILE: ", 35)}),
-    [](const auto& info) { return std::string(info.param.label); });
+
+
+
+
+
+
+
+
+                    ╔═════════════════════════════════════╗
+                    ║ CANNOT READ FILE: missing.txt       ║
+                    ║ Perhaps it is missing or misplaced. ║
+                    ║ Press any key to return to menu.    ║
+                    ╚═════════════════════════════════════╝
+
+
+
+
+
+
+
+
+
+
+
+)";
+constexpr const char* kMissingCentred = R"(
+
+
+
+
+
+
+
+
+
+                    ╔═════════════════════════════════════╗
+                    ║    CANNOT READ FILE: missing.txt    ║
+                    ║ Perhaps it is missing or misplaced. ║
+                    ║  Press any key to return to menu.   ║
+                    ╚═════════════════════════════════════╝
+
+
+
+
+
+
+
+
+
+
+
+)";
+constexpr const char* kDirectory = R"(
+
+
+
+
+
+
+
+
+
+                    ╔═════════════════════════════════════╗
+                    ║ CANNOT READ FILE: folder            ║
+                    ║ Perhaps it is missing or misplaced. ║
+                    ║ Press any key to return to menu.    ║
+                    ╚═════════════════════════════════════╝
+
+
+
+
+
+
+
+
+
+
+
+)";
+constexpr const char* kEmptyName = R"(
+
+
+
+
+
+
+
+
+
+                    ╔═════════════════════════════════════╗
+                    ║ CANNOT READ FILE:                   ║
+                    ║ Perhaps it is missing or misplaced. ║
+                    ║ Press any key to return to menu.    ║
+                    ╚═════════════════════════════════════╝
+
+
+
+
+
+
+
+
+
+
+
+)";
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadErrorTest,
+                         ::testing::Values(ReadErrorCase{"Missing", "missing.txt", false, kMissing},
+                                           ReadErrorCase{"MissingCentred", "missing.txt", true,
+                                                         kMissingCentred},
+                                           ReadErrorCase{"Directory", "folder", false, kDirectory},
+                                           ReadErrorCase{"EmptyName", "", false, kEmptyName}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------- long names
 

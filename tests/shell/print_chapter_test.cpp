@@ -21,6 +21,7 @@
 #include "shell/state.h"
 #include "shell/window/line_window.h"
 #include "support/program.h"
+#include "support/screen_picture.h"
 
 namespace {
 
@@ -84,14 +85,67 @@ class PrintTest : public ChapterTest {
   }
 };
 
+// Over the first page, under the status line.
+constexpr const char* kQuestion = R"(
+Line 1
+Line 2
+Line 3
+Line 4
+Line 5
+Line 6
+Line 7
+Line 8
+Line 9      ╔════════════════════════════════════════════════════╗
+Line 10     ║ You have selected the Print option ([P]).          ║
+Line 11     ║ Do you want a paper copy?                          ║
+Line 12     ║ If printer is ready, on line and has enough paper, ║
+Line 13     ║ press [Y]. Press [N] to abort.                     ║
+Line 14     ╚════════════════════════════════════════════════════╝
+Line 15
+Line 16
+Line 17
+Line 18
+Line 19
+Line 20
+Line 21
+Line 22
+Line 23
+Line 24
+     Use arrows & Page keys. Press [F1] for Help & Options. [Esc] to Quit.
+)";
+constexpr const char* kQuestionAttrs = R"(
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+............ffffffffffffffffffffffffffffffffffffffffffffffffffffff..............
+............fttttttttttttttttttttttttttttttttttttttttttttttttttttfs.............
+............fttttttttttttttttttttttttttttttttttttttttttttttttttttfs.............
+............fttttttttttttttttttttttttttttttttttttttttttttttttttttfs.............
+............fttttttttttttttttttttttttttttttttttttttttttttttttttttfs.............
+............ffffffffffffffffffffffffffffffffffffffffffffffffffffffs.............
+.............ssssssssssssssssssssssssssssssssssssssssssssssssssssss.............
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+)";
+
 TEST_F(PrintTest, QuestionIsACentredBoxOfFourLines) {
   Open(NumberedChapter(30));
   ShowFirstPage();
   ASSERT_TRUE(RunUntilScriptEnds([] { shell::PrintChapter(); }));
-  for (const char* line :
-       {"You have selected the Print option ([P]).", "Do you want a paper copy?",
-        "If printer is ready, on line and has enough paper,", "press [Y]. Press [N] to abort."})
-    EXPECT_TRUE(ScreenShows(line)) << line;
+  EXPECT_SCREEN(kQuestion, kQuestionAttrs, support::kStartLegend);
 }
 
 struct Answer {

@@ -1,4 +1,4 @@
-// The help page: its frame, its texts and the ways out of it.
+// The help page: its picture, and the ways out of it.
 #include "shell/print_help.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +11,26 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "support/program.h"
+#include "support/screen_picture.h"
 
 namespace {
 
 using chapter_test::ChapterTest;
 using chapter_test::NumberedChapter;
 using chapter_test::Padded;
-using support::AttrAt;
 using support::CharAt;
 using support::RowText;
 using support::RunUntilScriptEnds;
 
 constexpr std::uint8_t kText = 0x1F;  // 15 on 1, the start-up page colours
+// The page's and the status line's start-up colours, and black behind
+// whatever the foreground, as row 25 is under the help page.
+const support::AttrLegend kLegend = [] {
+  support::AttrLegend legend = {{'.', kText}, {'h', 0x70}};
+  for (std::uint8_t foreground = 0; foreground < 16; ++foreground)
+    legend.emplace_back('_', foreground);
+  return legend;
+}();
 // Longer than the opening sweep, so that a key is typed while the page shows.
 constexpr std::uint64_t kPastSweep = 1000;
 
@@ -36,44 +44,66 @@ class HelpTest : public ChapterTest {
   }
 };
 
+// The frame round rows 1 to 24 and the texts inside it, in the page's
+// colours; row 25 black and empty.
+constexpr const char* kHelpPage = R"(
+╔══════════════════════════════════════════════════════════════════════════════╗
+║ folio - a reader for books of plain text files                               ║
+║ _______________________________ HELP SCREEN _______________________________  ║
+║ The Following keys do:                                                       ║
+║                                                                              ║
+║ [Pg Up], [Pg Dn], [Home], [End], & arrow keys : Scrolling                    ║
+║                                                                              ║
+║ [Esc] : To Exit chapter or Exit to DOS                                       ║
+║                                                                              ║
+║ [F1] : Help, This screen                                                     ║
+║                                                                              ║
+║ [S] : Search for a particular word or phrase                                 ║
+║                                                                              ║
+║ [P] : Print file to paper                                                    ║
+║                                                                              ║
+║ [F3] through [F10] or Left & Right Arrows : Change colors                    ║
+║                                                                              ║
+║ [1] through [9]  Autoscroll at various speeds. (Try it!) Any key to stop     ║
+║                                                                              ║
+║ [T] : Turn off/on sound                                                      ║
+║                                                                              ║
+║                                                                              ║
+║                                                Press any key to continue     ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+
+)";
+constexpr const char* kHelpPageAttrs = R"(
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+________________________________________________________________________________
+)";
+
 TEST_F(HelpTest, FrameAroundRows1To24AndRow25BlackAndEmpty) {
   ASSERT_TRUE(RunUntilScriptEnds([] { shell::ShowHelp(); }));
-  EXPECT_EQ(RowText(1), "\xC9" + std::string(78, '\xCD') + "\xBB");
-  EXPECT_EQ(RowText(24), "\xC8" + std::string(78, '\xCD') + "\xBC");
-  for (int row = 2; row <= 23; ++row) {
-    EXPECT_EQ(CharAt(1, row), 186) << row;
-    EXPECT_EQ(CharAt(80, row), 186) << row;
-    EXPECT_EQ(CharAt(2, row), ' ') << row;
-  }
-  EXPECT_EQ(RowText(25), Padded(""));
-  for (int col = 1; col <= 80; ++col) EXPECT_EQ(AttrAt(col, 25) & 0x70, 0) << col;
-  EXPECT_EQ(AttrAt(1, 1), kText);
-  EXPECT_EQ(AttrAt(3, 2), kText);
-}
-
-TEST_F(HelpTest, TextsFillTheInnerRows) {
-  ASSERT_TRUE(RunUntilScriptEnds([] { shell::ShowHelp(); }));
-  const std::vector<std::pair<int, std::string>> rows = {
-      {2, "folio - a reader for books of plain text files"},
-      {3, "_______________________________ HELP SCREEN _______________________________"},
-      {4, "The Following keys do:"},
-      {6, "[Pg Up], [Pg Dn], [Home], [End], & arrow keys : Scrolling"},
-      {8, "[Esc] : To Exit chapter or Exit to DOS"},
-      {10, "[F1] : Help, This screen"},
-      {12, "[S] : Search for a particular word or phrase"},
-      {14, "[P] : Print file to paper"},
-      {16, "[F3] through [F10] or Left & Right Arrows : Change colors"},
-      {18, "[1] through [9]  Autoscroll at various speeds. (Try it!) Any key to stop"},
-      {20, "[T] : Turn off/on sound"},
-      {23, "                                               Press any key to continue"},
-  };
-  for (int row = 2; row <= 23; ++row) {
-    std::string expected;
-    for (const auto& [r, text] : rows)
-      if (r == row) expected = text;
-    expected.resize(77, ' ');
-    EXPECT_EQ(RowText(row, 3, 79), expected) << "row " << row;
-  }
+  EXPECT_SCREEN(kHelpPage, kHelpPageAttrs, kLegend);
 }
 
 TEST_F(HelpTest, PointerMoveDoesNotLeaveButAButtonDoes) {
@@ -87,13 +117,67 @@ TEST_F(HelpTest, PointerMoveDoesNotLeaveButAButtonDoes) {
   EXPECT_EQ(RowText(25), Padded(chapter_test::kStatusText));
 }
 
+// A blank page in the page's colours, the status line under it.
+constexpr const char* kClearedPage = R"(
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+     Use arrows & Page keys. Press [F1] for Help & Options. [Esc] to Quit.
+)";
+constexpr const char* kClearedPageAttrs = R"(
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+)";
+
 TEST_F(HelpTest, LeavingClearsThePageAndLeavesAnArrowsScanCodeQueued) {
   TypeExtended(72);
   host.tones.clear();
   shell::ShowHelp();
-  for (int row = 1; row <= 24; ++row) EXPECT_EQ(RowText(row), Padded("")) << row;
-  EXPECT_EQ(AttrAt(1, 1), kText);
-  EXPECT_EQ(RowText(25), Padded(chapter_test::kStatusText));
+  EXPECT_SCREEN(kClearedPage, kClearedPageAttrs, kLegend);
   EXPECT_TRUE(PageWindowInForce());
   EXPECT_EQ(kit::LastKey, kit::NoKeyMark);
   ASSERT_EQ(platform::QueuedKeys(), 1u);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -248,6 +249,33 @@ std::string Utf8(char32_t c) {
   return s;
 }
 
+// The code point that code page 437 draws with another's byte, the row it
+// makes; an exact character of the code page makes none.
+std::optional<LookAlike> StandIn(char32_t c) {
+  const int byte = platform::UnicodeToCp437(c);
+  if (byte < 0 || platform::ExactCp437(c) >= 0) return std::nullopt;
+  const auto& forms = platform::unicode::AsciiForms();
+  const bool form =
+      std::any_of(forms.begin(), forms.end(), [c](const auto& f) { return f.first == c; });
+  return LookAlike{c, platform::Cp437ToUnicode(static_cast<std::uint8_t>(byte)), form};
+}
+
+// Every character the code page table gives another's byte: beta the sharp
+// s's, a letter of its own; the Kelvin sign K's, which it is. Looked for
+// among beta and the characters that are ASCII ones in another form, so that
+// registering the searches made from them stays cheap; a test below scans
+// every code point for the same rows.
+std::vector<LookAlike> StandIns() {
+  std::vector<char32_t> candidates{0x03B2};
+  for (const auto& form : platform::unicode::AsciiForms()) candidates.push_back(form.first);
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  std::vector<LookAlike> rows;
+  for (const char32_t c : candidates)
+    if (const auto row = StandIn(c)) rows.push_back(*row);
+  return rows;
+}
+
 const std::vector<LookAlike>& LookAlikes() {
   static const std::vector<LookAlike> rows = [] {
     std::vector<LookAlike> r = {
@@ -257,16 +285,8 @@ const std::vector<LookAlike>& LookAlikes() {
         {0x2208, 0x03B5, false},  // and the other way round
         {0x2205, 0x03C6, false},  // empty set and phi
     };
-    // Every character the code page table gives another's byte: beta the
-    // sharp s's, a letter of its own; the Kelvin sign K's, which it is.
-    const auto& forms = platform::unicode::AsciiForms();
-    for (char32_t c = 0x80; c < 0x110000; ++c) {
-      const int byte = platform::UnicodeToCp437(c);
-      if (byte < 0 || platform::ExactCp437(c) >= 0) continue;
-      const bool form =
-          std::any_of(forms.begin(), forms.end(), [c](const auto& f) { return f.first == c; });
-      r.push_back({c, platform::Cp437ToUnicode(static_cast<std::uint8_t>(byte)), form});
-    }
+    const std::vector<LookAlike> standIns = StandIns();
+    r.insert(r.end(), standIns.begin(), standIns.end());
     return r;
   }();
   return rows;
@@ -276,6 +296,14 @@ const std::vector<LookAlike>& LookAlikes() {
 std::uint8_t ByteFor(char32_t c) {
   const int byte = platform::UnicodeToCp437(c);
   return byte >= 0 ? static_cast<std::uint8_t>(byte) : platform::kCp437Replacement;
+}
+
+TEST(LookAlikeTable, HoldsEveryCharacterTheCodePageDrawsWithAnothersByte) {
+  std::vector<char32_t> scanned, listed;
+  for (char32_t c = 0x80; c < 0x110000; ++c)
+    if (StandIn(c)) scanned.push_back(c);
+  for (const LookAlike& r : StandIns()) listed.push_back(r.c);
+  EXPECT_EQ(listed, scanned);
 }
 
 TEST(LookAlikeTable, TakesTheBestFitsFromTheCodePageTable) {

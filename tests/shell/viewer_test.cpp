@@ -17,6 +17,7 @@
 #include "shell/state.h"
 #include "shell/window/line_window.h"
 #include "support/program.h"
+#include "support/screen_picture.h"
 
 namespace support {
 void PrintTo(const FakeHost::WaitRecord& w, std::ostream* os) {
@@ -105,14 +106,43 @@ class ViewerTest : public support::HostTest {
 };
 
 // Rows 1 to 24 show chapter lines first, first + 1, ...; `shown` of them,
-// blank rows below.
+// blank rows below; row 25 the status line.
 void ExpectPage(std::int64_t first, int shown) {
-  for (int row = 1; row <= 24; ++row) {
-    const std::string line = row <= shown ? "Line " + std::to_string(first + row - 1) : "";
-    ASSERT_EQ(support::RowText(row), line + std::string(80 - line.size(), ' ')) << "row " << row;
-  }
-  EXPECT_EQ(support::RowText(25), kStatusRow);
+  std::string picture;
+  for (int row = 1; row <= 24; ++row)
+    picture += (row <= shown ? "Line " + std::to_string(first + row - 1) : "") + '\n';
+  const std::string_view status = kStatusRow.substr(0, kStatusRow.find_last_not_of(' ') + 1);
+  EXPECT_PICTURE(support::ScreenPicture(), picture + std::string(status) + '\n');
 }
+
+// The page in the start-up colours, the status line under it.
+constexpr const char* kPageAttrs = R"(
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+)";
 
 class TenLineChapter : public ViewerTest, public ::testing::WithParamInterface<std::string> {};
 
@@ -129,11 +159,39 @@ INSTANTIATE_TEST_SUITE_P(Keys, TenLineChapter,
                          ::testing::Values(Ext(kUp), Ext(kPageUp), Ext(kPageDown), Ext(kEnd),
                                            Ext(kDown), Ext(kHome)));
 
+constexpr const char* kFirstPage = R"(
+Line 1
+Line 2
+Line 3
+Line 4
+Line 5
+Line 6
+Line 7
+Line 8
+Line 9
+Line 10
+Line 11
+Line 12
+Line 13
+Line 14
+Line 15
+Line 16
+Line 17
+Line 18
+Line 19
+Line 20
+Line 21
+Line 22
+Line 23
+Line 24
+     Use arrows & Page keys. Press [F1] for Help & Options. [Esc] to Quit.
+)";
+
 TEST_F(ViewerTest, FirstPageAfterTheLoadWithTheThreeNoteCue) {
   OpenNumbered(2000);
   EXPECT_TRUE(View());
   EXPECT_EQ(LineWindow.current, 24);
-  ExpectPage(1, 24);
+  EXPECT_SCREEN(kFirstPage, kPageAttrs, support::kStartLegend);
   // The opening sweep while loading, then the three-note cue.
   const std::vector<int> hz = support::ToneFrequencies(host.tones);
   ASSERT_EQ(hz.size(), 63u);
@@ -262,14 +320,41 @@ TEST_F(ViewerTest, HomeRereadsTheStartWithoutTheOpeningSweep) {
   EXPECT_EQ(ClickTimesFrom(kFirstKeyMs).size(), 2u);
 }
 
+constexpr const char* kEmptyPage = R"(
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+     Use arrows & Page keys. Press [F1] for Help & Options. [Esc] to Quit.
+)";
+
 TEST_F(ViewerTest, EmptyChapterShowsABlankPage) {
   OpenNumbered(0);
   PressAll({Ext(kDown), Ext(kPageDown), Ext(kEnd), Ext(kUp), "o", "9", "x"});
   EXPECT_TRUE(View());
   EXPECT_EQ(LineWindow.current, 0);
   EXPECT_EQ(LineWindow.last, 0);
-  ExpectPage(0, 0);
-  EXPECT_EQ(support::AttrAt(1, 1), 0x1F);
+  EXPECT_SCREEN(kEmptyPage, kPageAttrs, support::kStartLegend);
 }
 
 TEST_F(ViewerTest, AutoscrollSpedUpByADigitAndStoppedByEscWithoutLeaving) {
@@ -518,12 +603,68 @@ INSTANTIATE_TEST_SUITE_P(Keys, HelpKeys,
 class SearchKeys : public ViewerTest,
                    public ::testing::WithParamInterface<std::vector<std::string>> {};
 
+// The phrase box over the page, which the search left blank.
+constexpr const char* kSearchBox = R"(
+
+
+
+
+
+
+
+
+
+               ╔═══════════════════════════════════════════════╗
+               ║           What are you looking for?           ║
+               ║                                               ║
+               ╚═══════════════════════════════════════════════╝
+
+
+
+
+
+
+
+
+
+
+
+     Use arrows & Page keys. Press [F1] for Help & Options. [Esc] to Quit.
+)";
+constexpr const char* kSearchBoxAttrs = R"(
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+...............fffffffffffffffffffffffffffffffffffffffffffffffff................
+...............ftttttttttttttttttttttttttttttttttttttttttttttttfs...............
+...............ftttttttttttttttttttttttttttttttttttttttttttttttfs...............
+...............fffffffffffffffffffffffffffffffffffffffffffffffffs...............
+................sssssssssssssssssssssssssssssssssssssssssssssssss...............
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh
+)";
+
 TEST_P(SearchKeys, AskForThePhrase) {
   OpenNumbered(2000);
   PageIntoTheSecondWindow();
   PressAll(GetParam());
   EXPECT_TRUE(View());  // the phrase box waits for typing
-  EXPECT_NE(support::ScreenText().find("What are you looking for?"), std::string::npos);
+  EXPECT_SCREEN(kSearchBox, kSearchBoxAttrs, support::kStartLegend);
   EXPECT_EQ(LineWindow.fileLineAtEnd, 400);  // the search reloads from the start
 }
 
