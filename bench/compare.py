@@ -79,6 +79,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chapters  # noqa: E402
@@ -426,7 +427,7 @@ def run_next_hits(ctx, book):
         for reader in readers:
             s, _ = reader.start(ctx, book, TERM, first_page)
             s.settle()
-            reader.search(s, reader.hit_shown(1))
+            reader.search(s, PHRASE, reader.hit_shown(1))
             for k in range(2, HITS_BEFORE + 2):
                 s.send_until(reader.next_hit, reader.hit_shown(k))
             s.settle()
@@ -602,17 +603,20 @@ def phases(ctx):
     few = {"less": 1, "vim": 1}
 
     def sized(label, runs, warmup, search_runs, keys=True, steady=0):
-        size = SIZES[label]
+        size, parts = SIZES[label], args.parts.split(",")
         book = ctx.book(f"prose-{size}", chapters.prose, size)
-        run_sizes(ctx, label, book, runs, warmup, cold=size >= 10 ** 8)
-        if steady:
+        if "end" in parts:
+            run_sizes(ctx, label, book, runs, warmup, cold=size >= 10 ** 8)
+        if steady and "steady" in parts:
             run_end_steady(ctx, label, book, steady)
         huge = size >= 10 ** 9
-        if keys:
+        if keys and "keys" in parts:
             # less counts the lines up to the end for its line numbers (-n would
             # not) before it acts on a key after End: about 4 s at 1 GB
             run_after_end_both(ctx, label, book, args.runs, 1 if huge else args.runs)
-        run_searches(ctx, label, book, search_runs, few if huge else None, absent=size >= 10 ** 8)
+        if "search" in parts:
+            run_searches(ctx, label, book, search_runs, few if huge else None,
+                         absent=size >= 10 ** 8)
         ctx.remove(book)
 
     work = [
@@ -664,6 +668,9 @@ def arguments():
     parser.add_argument("--svg", help="also draw the End and search rows to FILE")
     parser.add_argument("--dir", help="where to write the chapters (default: $TMPDIR)")
     parser.add_argument("--phases", help="only the phases named, with commas (\"1 MB,idle\")")
+    parser.add_argument("--parts", default="end,steady,keys,search",
+                        help="of each size's phase only these rows (End, its 20 runs, the key "
+                        "after it, the searches)")
     args = parser.parse_args()
     args.memchr = args.memchr or os.path.join(os.path.dirname(os.path.abspath(args.binary)),
                                               "bench", "memchr_pass")
@@ -711,7 +718,11 @@ def main():
             if wanted and name not in wanted and not name.startswith("start"):
                 continue
             ctx.phase = name
-            run()
+            try:
+                run()
+            except Exception:  # the table of the phases done is still made
+                traceback.print_exc()
+                ctx.ok = False
             print(f"  {name}: done at {time.perf_counter() - started:.0f} s", flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
