@@ -683,9 +683,10 @@ def report(ctx, header, seconds):
     args = ctx.args
     print()
     print(header)
-    print(f"repetitions: {args.runs} ({args.search_runs} for the 100 MB and UTF-8 searches, "
-          f"{args.huge_runs} at 1 GB, {args.huge_search_runs} for its searches, less and vim "
-          f"once); min / median / max over them, ratios of folio's figure over the peer's in "
+    huge = (f", {args.huge_runs} at 1 GB, {args.huge_search_runs} for its searches, less and "
+            f"vim once" if args.huge else "")
+    print(f"repetitions: {args.runs} ({args.search_runs} for the 100 MB and UTF-8 searches"
+          f"{huge}); min / median / max over them, ratios of folio's figure over the peer's in "
           f"each; {seconds:.0f} s in all")
     print("\n".join(table_lines(ctx.table, markdown=False)))
     marked = outlier_lines(ctx.table)
