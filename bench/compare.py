@@ -67,7 +67,8 @@ wake-ups a step (its screens written).
 
   bench/compare.py BUILD/folio [--runs N] [--huge 0|1] [--huge-runs N]
                    [--idle-seconds S] [--markdown FILE] [--json FILE]
-                   [--svg FILE] ...
+                   [--svg FILE] [--phases "1 GB,idle"] [--parts keys,steady]
+                   ...   (--help lists them all)
 """
 import argparse
 import json
@@ -86,7 +87,7 @@ import chapters  # noqa: E402
 import plot  # noqa: E402
 from chapters import ABSENT, FIRST, LAST, PHRASE, SCRIPTS, line_prefix, long_prefix  # noqa: E402
 from load import CpuHogs  # noqa: E402
-from pty_session import ROWS, Session, cpu_ns, memory_kib, switches  # noqa: E402
+from pty_session import Session, cpu_ns, memory_kib, switches  # noqa: E402
 from readers import (AFTER_END_KEYS, SLOW, Folio, Less, Vim, after_end_shown,  # noqa: E402
                      any_row_starts, menu_shown, rows_start)
 from table import Ratio, Table, Within, outlier_lines, table_lines  # noqa: E402
@@ -653,7 +654,7 @@ def arguments():
     parser.add_argument("binary")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--search-runs", type=int, default=3,
-                        help="repetitions of the 100 MB and UTF-8 searches (less: 5 s at 100 MB)")
+                        help="repetitions of the 100 MB and UTF-8 searches (less: 2 s at 100 MB)")
     parser.add_argument("--huge", type=int, default=1, help="0 leaves out the 1 GB chapter")
     parser.add_argument("--huge-runs", type=int, default=3, help="repetitions at 1 GB")
     parser.add_argument("--huge-search-runs", type=int, default=5,
