@@ -53,7 +53,8 @@ measure_idle() {
   after_pre=$(switches "$pid" nonvoluntary)
   end=$(date +%s.%N)
   awk -v where="$where" -v t=$((after - before)) -v ns=$((after_ns - before_ns)) -v hz="$hz" \
-    -v sw=$((after_sw - before_sw)) -v pre=$((after_pre - before_pre)) -v s="$start" -v e="$end" 'BEGIN {
+    -v sw=$((after_sw - before_sw)) -v pre=$((after_pre - before_pre)) \
+    -v s="$start" -v e="$end" 'BEGIN {
     cpu = t / hz; wall = e - s
     printf "idle %s: %.3f s of CPU over %.2f s = %.2f%% of one CPU, %d wake-ups (%.1f a second)\n",
       where, cpu, wall, 100 * cpu / wall, sw, sw / wall
