@@ -7,18 +7,25 @@ emulator (pty_session.py), on the same generated file with the same TERM
 screen before it has shown, and is timed from its sending until the screen
 it makes shows; no figure comes from a fixed sleep. A key that shows nothing
 for a second while the program does no work is taken as lost and sent again
-(its time still counted from the first sending), and the table's footnote
-says where. Each session ends with SIGTERM once measured.
+(its time still counted from the first sending); the table's footnote says
+where, and a run marked as an outlier says whether its key was sent again.
+Each session ends with SIGTERM once measured, its memory figures read from
+/proc/PID/status just before.
 
 Within each repetition the programs run one after another, in an order that
 turns from one repetition to the next, and every ratio is folio's figure
-over the peer's in the same repetition: the table gives their min / median /
-max over the repetitions, and each program's median. One untimed warm-up
-repetition comes first, except for the 1 GB chapter and the searches, whose
-programs and files the rows before them have warmed; the page cache holds
-each file (read through before each repetition) but in the "not cached"
-rows, for which the file's pages are dropped from it (posix_fadvise) just
-before the program starts.
+over the peer's in the same repetition. For every row and program the table
+gives min / median / max over the repetitions, the same for the ratios, and
+the issue's target where the row has one; a run over 3 x the median of its
+row is marked "!" and named under the table. One untimed warm-up repetition
+comes first, except for the 1 GB chapter and the searches, whose programs
+and files the rows before them have warmed; the page cache holds each file
+(read through before each repetition) but in the "not cached" rows, for
+which the file's pages are dropped from it (posix_fadvise) just before the
+program starts. The column "limit" is what no program can beat on the same
+file, as the row says: `cat FILE > /dev/null` of the cached file, timed in
+the same repetition, or memchr_pass (a fresh process mapping the file and
+looking for its first LF, bench/memchr_pass.cpp).
 
 The peers, set to show the first 80 columns of a line as folio does and to
 search without regard to case as folio does:
@@ -32,27 +39,36 @@ variables. folio opens the file from a book of one entry whose sound line is
 is spawn to the main menu plus Enter to the first page, the harness's time
 between the two left out, and the row under it is the Enter alone.
 
-Keys: End is folio's End, less's and vim's G; Home is folio's Home, less's g
-and vim's gg; a search is folio's S, the phrase, Enter, and the others' /,
-the phrase, Enter, each key typed once the one before shows, the Enter
-timed; the next hit is folio's Enter at its prompt and the others' n. A
-one-line scroll is folio's Down arrow against less's j and vim's Ctrl-E
-(their own keys), then the Down arrow for all (vim's cursor first put on the
-bottom row with L, so that each arrow scrolls).
+Keys: readers.py. A one-line scroll is folio's Down arrow against less's j
+and vim's Ctrl-E (their own keys), then the Down arrow for all (vim's cursor
+first put on the bottom row with L, so that each arrow scrolls).
 
 End: "at once" is End sent the moment the first page shows, before folio
 passes the chapter ahead of its window (from 20 ms into a wait); "once idle"
 is End sent once the program has written nothing for 100 ms and used under
 2 % of a processor meanwhile (folio's look-ahead done, up to 64 MiB); "again"
-is End after Home after that, the chapter unchanged.
+is End after Home after that, the chapter unchanged. "The key after End" is
+sent the moment End-at-once's last page shows and timed until its own
+screen shows, on a machine quiet and then loaded with one busy loop on every
+core (load.py).
+
+Searches: for the phrase that only the last line holds, from the first page,
+until the hit shows; for a phrase no line holds until the program says so
+(folio's "Nothing found.", less's "Pattern not found", vim's E486); in code
+page chapters of prose and in UTF-8 ones of Greek, Cyrillic and Japanese.
 
 Idle: the share of one processor and the context switches of all threads a
 second (each a wake-up or a preemption), over --idle-seconds; bench/idle.sh
-(folio in tmux with the mouse on, four places) is run too and its figures
-folded into the table.
+(folio in tmux with the mouse on, four places, and autoscrolling at speed 9)
+is run too and its figures folded into the table, the autoscroll's as
+wake-ups a step (its screens written).
+
+--svg draws the End and search rows against chapter size (plot.py).
 
   bench/compare.py BUILD/folio [--runs N] [--huge 0|1] [--huge-runs N]
-                   [--idle-seconds S] [--markdown FILE] [--json FILE] ...
+                   [--idle-seconds S] [--markdown FILE] [--json FILE]
+                   [--svg FILE] [--phases "1 GB,idle"] [--parts keys,steady]
+                   ...   (--help lists them all)
 """
 import argparse
 import json
@@ -64,11 +80,17 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chapters  # noqa: E402
-from chapters import FIRST, LAST, PHRASE, PHRASE_COLUMN, line_prefix, long_prefix  # noqa: E402,E501
-from pty_session import ROWS, Session, cpu_ns, peak_rss_kib, switches  # noqa: E402
+import plot  # noqa: E402
+from chapters import ABSENT, FIRST, LAST, PHRASE, SCRIPTS, line_prefix, long_prefix  # noqa: E402
+from load import CpuHogs  # noqa: E402
+from pty_session import Session, cpu_ns, memory_kib, switches  # noqa: E402
+from readers import (AFTER_END_KEYS, SLOW, Folio, Less, Vim, after_end_shown,  # noqa: E402
+                     any_row_starts, menu_shown, rows_start)
+from table import Ratio, Table, Within, outlier_lines, table_lines  # noqa: E402
 
 TERM = "xterm-256color"
 SCROLL_TERMS = ("xterm-256color", "vt100", "xterm", "screen", "linux")
@@ -76,153 +98,9 @@ NUMBERED_LINES = 30000
 SCROLL_KEYS = 50
 HITS_BEFORE, HITS_TIMED = 24, 50  # next hits untimed (vim's cursor to the bottom), timed
 IDLE_QUIET = 0.1  # "once idle": this long without output or work
-SLOW = 900.0  # the longest any one step may take
-
-
-def rows_start(*pairs):
-    """Screen rows n start with the texts: pairs of (n, text)."""
-    return lambda s: all(s.rows()[n].startswith(t) for n, t in pairs)
-
-
-def any_row_starts(text):
-    return lambda s: any(r.startswith(text) for r in s.rows())
-
-
-def type_each(s, text, shown):
-    """Types text one key at a time, each once the one before has shown."""
-    for n in range(1, len(text) + 1):
-        s.send_until(text[n - 1].encode(), lambda x, t=text[:n]: shown(x, t))
-
-
-def menu_shown(s):
-    return "QUIT" in s.text()
-
-
-def folio_prompt(s):
-    return "to continue search" in s.rows()[ROWS - 1]
-
-
-def cell_look(s, y):
-    c = s.screen.buffer[y][0]
-    return c.fg, c.bg, c.reverse
-
-
-class Folio:
-    name = "folio"
-
-    def __init__(self, binary):
-        self.binary = binary
-
-    def start(self, ctx, book, term, first_page):
-        s = Session([self.binary], book, term, ctx.home)
-        t_menu = s.wait_for(menu_shown) - s.start
-        s.settle()
-        s.opening = s.timed(b"\r", first_page)
-        return s, t_menu + s.opening
-
-    def end(self, s):
-        return s.key("kend")
-
-    def home(self, s):
-        return s.key("khome")
-
-    def search(self, s, hit):
-        """Seconds from Enter after the phrase to its hit and the prompt."""
-        s.send_until(b"s", lambda x: "What are you looking for?" in x.text())
-        s.settle()
-        type_each(s, PHRASE, lambda x, t: any(t in r for r in x.rows()))
-        s.settle()
-        return s.timed(b"\r", lambda x: hit(x) and folio_prompt(x), limit=SLOW)
-
-    next_hit = b"\r"
-
-    @staticmethod
-    def hit_shown(k):
-        """The hit screen of line k: ten lines before it at the top, the hit
-        line in the text's colours reversed, the prompt on row 25."""
-        top = max(1, k - 10)
-        y = k - top
-
-        def shown(s):
-            if not (rows_start((0, line_prefix(top)), (y, line_prefix(k)))(s) and folio_prompt(s)):
-                return False
-            return cell_look(s, y) != cell_look(s, y + 1 if y + 1 < ROWS - 1 else y - 1)
-
-        return shown
-
-    def scroll_keys(self, s):
-        return [("own", None, s.key("kcud1")), ("arrow", None, s.key("kcud1"))]
-
-
-def bottom_prompt(s, text):
-    return s.rows()[ROWS - 1].startswith(text)
-
-
-class Less:
-    name = "less"
-    argv = ["less", "-S", "-I"]
-
-    def start(self, ctx, book, term, first_page):
-        s = Session(self.argv + ["ch.txt"], book, term, ctx.home)
-        return s, s.wait_for(first_page) - s.start
-
-    def end(self, s):
-        return b"G"
-
-    def home(self, s):
-        return b"g"
-
-    def search(self, s, hit):
-        s.send_until(b"/", lambda x: bottom_prompt(x, "/"))
-        type_each(s, PHRASE, lambda x, t: bottom_prompt(x, "/" + t))
-        s.settle()
-        return s.timed(b"\r", hit, limit=SLOW)
-
-    next_hit = b"n"
-
-    @staticmethod
-    def hit_shown(k):
-        """less shows the line of the hit at the top."""
-        return lambda s: s.rows()[0].startswith(line_prefix(k)) and not bottom_prompt(s, "/")
-
-    def scroll_keys(self, s):
-        return [("own", None, b"j"), ("arrow", None, s.key("kcud1"))]
-
-
-class Vim(Less):
-    name = "vim"
-    argv = ["vim", "-R", "-u", "NONE", "-i", "NONE", "-N", "-n",
-            "--cmd", "set nowrap ignorecase"]
-
-    def home(self, s):
-        return b"gg"
-
-    @staticmethod
-    def hit_shown(k):
-        """vim moves its cursor to the hit, scrolling only when it must."""
-        return lambda s: (s.rows()[s.screen.cursor.y].startswith(line_prefix(k))
-                          and s.screen.cursor.x == PHRASE_COLUMN)
-
-    def scroll_keys(self, s):
-        def cursor_to_bottom(x):
-            x.send_until(b"L", lambda y: y.screen.cursor.y == ROWS - 2)
-
-        return [("own", None, b"\x05"), ("arrow", cursor_to_bottom, s.key("kcud1"))]
-
-
-class Table:
-    """Rows of figures: for each program one value per repetition."""
-
-    def __init__(self):
-        self.rows = {}  # id -> (label, kind)
-        self.values = {}  # id -> {program: [value or None per repetition]}
-
-    def row(self, key, label, kind):
-        self.rows.setdefault(key, (label, kind))
-        self.values.setdefault(key, {})
-
-    def add(self, key, program, value):
-        self.values[key].setdefault(program, []).append(value)
+SIZES = {"1 MB": 10 ** 6, "10 MB": 10 ** 7, "100 MB": 10 ** 8, "1 GB": 10 ** 9}
+SCRIPT_BYTES = 32 << 20  # each UTF-8 chapter
+KEY_MOST = 0.005  # the key after End acts within this, loaded or not
 
 
 class Context:
@@ -235,6 +113,7 @@ class Context:
         self.table = Table()
         self.chapters = {}  # book directory -> chapter path
         self.lost = {}  # (program, phase) -> keys taken as lost and sent again
+        self.first_rows = {}  # book directory -> its first page's top row, where not FIRST
         self.phase = ""
         self.ok = True
 
@@ -258,27 +137,33 @@ class Context:
         shutil.rmtree(book)
         del self.chapters[book]
 
-    def repetitions(self, runs, warmup=True):
-        """(index, readers in this repetition's order, whether it is kept)."""
+    def repetitions(self, runs, warmup=True, only=None):
+        """(the repetition's number, None for the warm-up; the readers in this
+        repetition's order). only: {program: n}, a program that takes part in
+        the first n repetitions alone (0: none)."""
+        only = only or {}
         total = runs + (1 if warmup else 0)
         for r in range(total):
-            kept = r >= total - runs
+            rep = r - (total - runs)
             turn = r % len(self.readers)
-            yield r, self.readers[turn:] + self.readers[:turn], kept
+            order = self.readers[turn:] + self.readers[:turn]
+            yield (rep if rep >= 0 else None), [
+                x for x in order if max(rep, 0) < only.get(x.name, runs)]
 
-    def record(self, kept, key, reader, value):
-        if kept:
-            self.table.add(key, reader.name, value)
+    def record(self, rep, key, reader, value, note=None):
+        if rep is not None:
+            name = reader if isinstance(reader, str) else reader.name
+            self.table.add(key, name, value, rep, note)
 
     def start_rows(self, key, text):
         self.table.row(("start",) + key, f"start to first page, {text}", "ms")
         self.table.row(("open",) + key, "  folio: Enter in the menu to first page", "ms")
 
-    def record_start(self, kept, key, reader, s, seconds):
+    def record_start(self, rep, key, reader, s, seconds):
         """The start, and folio's opening of the chapter from its menu."""
-        self.record(kept, ("start",) + key, reader, seconds)
+        self.record(rep, ("start",) + key, reader, seconds)
         if hasattr(s, "opening"):
-            self.record(kept, ("open",) + key, reader, s.opening)
+            self.record(rep, ("open",) + key, reader, s.opening)
 
     def done(self, reader, s):
         """Ends the session once measured (SIGTERM: a quit key would only add
@@ -287,6 +172,20 @@ class Context:
             key = (reader.name, self.phase)
             self.lost[key] = self.lost.get(key, 0) + s.resent
         s.abandon()
+
+
+def timed_key(s, data, shown):
+    """Seconds from sending data to the screen shown accepts, and a note
+    when the key had to be sent again."""
+    resent = s.resent
+    seconds = s.timed(data, shown, limit=SLOW)
+    again = s.resent - resent
+    if not again:
+        return seconds, None
+    opening = (f"; its opening (Enter to the first page) took {s.opening * 1000:.1f} ms"
+               if hasattr(s, "opening") else "")
+    return seconds, (f"the key was sent again {again} time(s), nothing having shown for a "
+                     f"second with the program idle{opening}")
 
 
 def cat_seconds(path):
@@ -299,86 +198,208 @@ def cat_seconds(path):
 def run_starts(ctx, label, book):
     """Start to the first page of a chapter that fits on it."""
     ctx.start_rows((label,), label)
-    for _, readers, kept in ctx.repetitions(2 * ctx.args.runs):
+    for rep, readers in ctx.repetitions(2 * ctx.args.runs):
         for reader in readers:
             s, start = reader.start(ctx, book, TERM, rows_start((0, FIRST)))
             ctx.done(reader, s)
-            ctx.record_start(kept, (label,), reader, s, start)
+            ctx.record_start(rep, (label,), reader, s, start)
 
 
-def run_sizes(ctx, label, book, runs, warmup, cold):
-    """Start, End at once, End once idle, End again, and (cold) End at once
-    with the file not cached, on a prose chapter."""
+def end_rows(ctx, label, cold):
     t = ctx.table
-    first_page = rows_start((0, FIRST))
-    last_line = any_row_starts(LAST)
-    path = ctx.chapter_of(book)
     ctx.start_rows((label,), label)
-    t.row(("end now", label), f"End at once, {label}", "ms")
-    t.row(("end idle", label), f"End once idle, {label}", "ms")
+    t.row(("end now", label), f"End at once, {label} (limit: cat FILE)", "ms",
+          Ratio("less", 1.0))
+    t.row(("end idle", label), f"End once idle, {label}", "ms", Ratio("less", 1.0))
     t.row(("end again", label), f"End again after Home, {label}", "ms")
-    t.row(("rss", label), f"peak resident size, {label}", "kib")
+    t.row(("rss", label), f"peak resident size (VmHWM), {label}", "kib")
+    t.row(("anon", label), f"RssAnon at the end, {label}", "kib",
+          Ratio("less", 1.1) if label == "1 GB" else None)
     if cold:
         t.row(("start cold", label), f"start, {label}, not cached", "ms")
         t.row(("end cold", label), f"End at once, {label}, not cached", "ms")
-        t.row(("end/cat", label), f"End at once / cat FILE, {label}", "x")
-    for _, readers, kept in ctx.repetitions(runs, warmup):
-        chapters.warm(path)
-        cat = cat_seconds(path) if cold else None
-        for reader in readers:
-            s, start = reader.start(ctx, book, TERM, first_page)
-            end = s.timed(reader.end(s), last_line, limit=SLOW)
-            ctx.done(reader, s)
-            ctx.record_start(kept, (label,), reader, s, start)
-            ctx.record(kept, ("end now", label), reader, end)
-            if cold:
-                ctx.record(kept, ("end/cat", label), reader, end / cat)
-        for reader in readers:
-            s, start = reader.start(ctx, book, TERM, first_page)
-            s.settle(IDLE_QUIET)
-            end = s.timed(reader.end(s), last_line, limit=SLOW)
-            s.settle()
-            s.send_until(reader.home(s), first_page)
-            s.settle(IDLE_QUIET)
-            again = s.timed(reader.end(s), last_line, limit=SLOW)
-            rss = peak_rss_kib(s.pid)
-            ctx.done(reader, s)
-            ctx.record_start(kept, (label,), reader, s, start)
-            ctx.record(kept, ("end idle", label), reader, end)
-            ctx.record(kept, ("end again", label), reader, again)
-            ctx.record(kept, ("rss", label), reader, rss)
-        if not cold or not kept:
-            continue
-        for reader in readers:
-            chapters.evict(path)
-            s, start = reader.start(ctx, book, TERM, first_page)
-            end = s.timed(reader.end(s), last_line, limit=SLOW)
-            ctx.done(reader, s)
-            ctx.record(kept, ("start cold", label), reader, start)
-            ctx.record(kept, ("end cold", label), reader, end)
-        chapters.warm(path)
 
 
-def run_search(ctx, label, book, runs):
-    """The search for the phrase that only the last line holds."""
-    t = ctx.table
+def end_at_once(ctx, rep, reader, book, label):
+    s, start = reader.start(ctx, book, TERM, rows_start((0, FIRST)))
+    end, note = timed_key(s, reader.end(s), any_row_starts(LAST))
+    ctx.done(reader, s)
+    ctx.record_start(rep, (label,), reader, s, start)
+    ctx.record(rep, ("end now", label), reader, end, note)
+
+
+def end_idle_and_again(ctx, rep, reader, book, label):
+    """End once idle, then Home and End again; the memory figures last."""
+    first_page, last_line = rows_start((0, FIRST)), any_row_starts(LAST)
+    s, start = reader.start(ctx, book, TERM, first_page)
+    s.settle(IDLE_QUIET)
+    end, note = timed_key(s, reader.end(s), last_line)
+    s.settle()
+    s.send_until(reader.home(s), first_page)
+    s.settle(IDLE_QUIET)
+    again, again_note = timed_key(s, reader.end(s), last_line)
+    memory = memory_kib(s.pid)
+    ctx.done(reader, s)
+    ctx.record_start(rep, (label,), reader, s, start)
+    ctx.record(rep, ("end idle", label), reader, end, note)
+    ctx.record(rep, ("end again", label), reader, again, again_note)
+    ctx.record(rep, ("rss", label), reader, memory.get("VmHWM"))
+    ctx.record(rep, ("anon", label), reader, memory.get("RssAnon"))
+
+
+def end_cold(ctx, rep, reader, book, label):
+    chapters.evict(ctx.chapter_of(book))
+    s, start = reader.start(ctx, book, TERM, rows_start((0, FIRST)))
+    end, note = timed_key(s, reader.end(s), any_row_starts(LAST))
+    ctx.done(reader, s)
+    ctx.record(rep, ("start cold", label), reader, start)
+    ctx.record(rep, ("end cold", label), reader, end, note)
+
+
+def run_sizes(ctx, label, book, runs, warmup, cold):
+    """Start, End at once, End once idle, End again, the memory, and (cold)
+    End at once with the file not cached, on a prose chapter; cat of the
+    cached file in each repetition as End's limit."""
     path = ctx.chapter_of(book)
-    t.row(("search", label), f"search, last line only, {label}", "ms")
-    t.row(("search/cat", label), f"search / cat FILE, {label}", "x")
-    first_page = rows_start((0, FIRST))
-    # The programs and the chapter are warm from the End rows just before.
-    for _, readers, kept in ctx.repetitions(runs, warmup=False):
+    end_rows(ctx, label, cold)
+    for rep, readers in ctx.repetitions(runs, warmup):
         chapters.warm(path)
-        cat = cat_seconds(path)
+        ctx.record(rep, ("end now", label), "limit", cat_seconds(path))
+        for reader in readers:
+            end_at_once(ctx, rep, reader, book, label)
+        for reader in readers:
+            end_idle_and_again(ctx, rep, reader, book, label)
+        if cold and rep is not None:
+            for reader in readers:
+                end_cold(ctx, rep, reader, book, label)
+    chapters.warm(path)
+
+
+def run_end_steady(ctx, label, book, runs):
+    """End at once and once idle, folio and less, `runs` times each: where a
+    run stands out, which one and why."""
+    t = ctx.table
+    steady = Ratio("less", 1.0, steady=True)
+    t.row(("end now many", label), f"End at once, {label}, {runs} runs", "ms", steady)
+    t.row(("end idle many", label), f"End once idle, {label}, {runs} runs", "ms", steady)
+    first_page, last_line = rows_start((0, FIRST)), any_row_starts(LAST)
+    for rep, readers in ctx.repetitions(runs, warmup=False, only={"vim": 0}):
+        for reader in readers:
+            for key, idle in (("end now many", False), ("end idle many", True)):
+                s, _ = reader.start(ctx, book, TERM, first_page)
+                if idle:
+                    s.settle(IDLE_QUIET)
+                end, note = timed_key(s, reader.end(s), last_line)
+                ctx.done(reader, s)
+                ctx.record(rep, (key, label), reader, end, note)
+
+
+def run_after_end(ctx, label, book, runs, loaded, less_runs):
+    """Each key of AFTER_END_KEYS sent the moment End-at-once's last page
+    shows, folio and less (in less_runs of the repetitions), timed until its
+    own screen shows."""
+    load = "loaded" if loaded else "quiet"
+    for key in AFTER_END_KEYS:
+        ctx.table.row(("after end", key, label, load), f"{key} right after End, {label}, {load}",
+                      "ms", Within(KEY_MOST))
+    first_page, last_line = rows_start((0, FIRST)), any_row_starts(LAST)
+    for rep, readers in ctx.repetitions(runs, only={"vim": 0, "less": less_runs}):
+        for reader in readers:
+            for key in AFTER_END_KEYS:
+                s, _ = reader.start(ctx, book, TERM, first_page)
+                s.send_until(reader.end(s), last_line, limit=SLOW)
+                shown = after_end_shown(reader, key)
+                seconds, note = timed_key(s, reader.after_end(s)[key], shown)
+                ctx.done(reader, s)
+                ctx.record(rep, ("after end", key, label, load), reader, seconds, note)
+
+
+def run_after_end_both(ctx, label, book, runs, less_runs):
+    run_after_end(ctx, label, book, runs, False, less_runs)
+    with CpuHogs():
+        run_after_end(ctx, label, book, runs, True, less_runs)
+
+
+def run_search(ctx, key, label, book, phrase, found, runs, only=None, target=None):
+    """A search from the first page until found(reader) shows, with cat of
+    the cached file in each repetition as its limit."""
+    ctx.table.row(key, label, "ms", target)
+    path = ctx.chapter_of(book)
+    first_page = rows_start((0, ctx.first_rows.get(book, FIRST)))
+    # The programs and the chapter are warm from the rows just before.
+    for rep, readers in ctx.repetitions(runs, warmup=False, only=only):
+        chapters.warm(path)
+        ctx.record(rep, key, "limit", cat_seconds(path))
         for reader in readers:
             s, _ = reader.start(ctx, book, TERM, first_page)
             s.settle()
-            seconds = reader.search(s, any_row_starts(LAST))
+            seconds = reader.search(s, phrase, found(reader))
             ctx.done(reader, s)
-            ctx.record(kept, ("search", label), reader, seconds)
-            ctx.record(kept, ("search/cat", label), reader, seconds / cat)
+            ctx.record(rep, key, reader, seconds)
 
 
+def run_searches(ctx, label, book, runs, only=None, absent=True):
+    """The phrase of the last line, and (absent) one in no line, in a code
+    page chapter of prose; only: as for repetitions, but that less takes no
+    part in the search for the phrase in no line where it is given."""
+    cat = Ratio("limit", 1.0, "cat") if label == "1 GB" else None
+    run_search(ctx, ("search", label), f"search, phrase on the last line, {label} (limit: cat)",
+               book, PHRASE, lambda r: r.found(LAST), runs, only, cat)
+    if absent:
+        none = dict(only, less=0) if only else None
+        run_search(ctx, ("absent", label), f"search, phrase in no line, {label} (limit: cat)",
+                   book, ABSENT, lambda r: r.not_found, runs, none, cat)
+
+
+def run_scripts(ctx, runs):
+    """The searches in a UTF-8 chapter of each of SCRIPTS."""
+    target = Ratio("limit", 2.0, "cat")
+    size = f"{SCRIPT_BYTES >> 20} MiB"
+    for name, script in SCRIPTS.items():
+        book = ctx.book(f"script-{name}", chapters.scripts, SCRIPT_BYTES, name)
+        ctx.first_rows[book] = script["first"]
+        run_search(ctx, ("script", name, "last"), f"search, UTF-8 {name}, phrase on the last "
+                   f"line, {size} (limit: cat)", book, script["phrase"],
+                   lambda r, s=script: r.found(s["last"]), runs, target=target)
+        run_search(ctx, ("script", name, "absent"), f"search, UTF-8 {name}, phrase in no line, "
+                   f"{size} (limit: cat)", book, script["absent"], lambda r: r.not_found, runs,
+                   target=target)
+        ctx.remove(book)
+
+
+def memchr_seconds(ctx, path):
+    done = subprocess.run([ctx.args.memchr, path], capture_output=True, text=True, check=True)
+    return float(done.stdout.split()[0])
+
+
+def run_long_first(ctx, book, size):
+    """Start until the line after a first line of `size` bytes shows; folio's
+    Enter to that page against memchr_pass over the file in the same
+    repetition, as it is and less folio's Enter to the first page of a
+    chapter of 1 KB, opened in the same repetition."""
+    t = ctx.table
+    label = f"a first line of {size >> 20} MiB"
+    t.row(("start", "first line"), f"start to first page, {label}", "ms")
+    t.row(("open", "first line"), "  folio: Enter in the menu to first page (limit: memchr_pass)",
+          "ms", Ratio("limit", 1.2, "memchr"))
+    t.row(("open net", "first line"), "  the same less folio's Enter to the first page of 1 KB",
+          "ms")
+    path, small = ctx.chapter_of(book), ctx.book_named("prose-1k")
+    second_line = rows_start((1, line_prefix(2)))
+    folio = ctx.readers[0]
+    for rep, readers in ctx.repetitions(ctx.args.runs):
+        memchr = memchr_seconds(ctx, path)
+        ctx.record(rep, ("open", "first line"), "limit", memchr)
+        ctx.record(rep, ("open net", "first line"), "limit", memchr)
+        for reader in readers:
+            s, start = reader.start(ctx, book, TERM, second_line)
+            ctx.done(reader, s)
+            ctx.record_start(rep, ("first line",), reader, s, start)
+            if reader is folio:
+                opened = s.opening
+        s, _ = folio.start(ctx, small, TERM, rows_start((0, FIRST)))
+        ctx.done(folio, s)
+        ctx.record(rep, ("open net", "first line"), folio, opened - s.opening)
 def run_long_lines(ctx, book, count):
     t = ctx.table
     label = f"{count:,} lines of 10,000 characters"
@@ -386,37 +407,15 @@ def run_long_lines(ctx, book, count):
     t.row(("long idle",), f"End once idle, {label}", "ms")
     first_page = rows_start((0, long_prefix(1)))
     last_line = any_row_starts(long_prefix(count))
-    for _, readers, kept in ctx.repetitions(ctx.args.runs):
+    for rep, readers in ctx.repetitions(ctx.args.runs):
         for reader in readers:
             for key, wait in (("long now", False), ("long idle", True)):
                 s, _ = reader.start(ctx, book, TERM, first_page)
                 if wait:
                     s.settle(IDLE_QUIET)
-                end = s.timed(reader.end(s), last_line, limit=SLOW)
+                end, note = timed_key(s, reader.end(s), last_line)
                 ctx.done(reader, s)
-                ctx.record(kept, (key,), reader, end)
-
-
-def run_long_first(ctx, book, size):
-    """Start until the line after a first line of `size` bytes shows, and a
-    memchr over that line (bytes.find of one byte) in the same repetition."""
-    t = ctx.table
-    label = f"a first line of {size >> 20} MiB"
-    ctx.start_rows(("first line",), label)
-    t.row(("first/memchr",), "  the same (folio: Enter to first page) / memchr over the line",
-          "x")
-    with open(ctx.chapter_of(book), "rb") as f:
-        data = f.read()
-    second_line = rows_start((1, line_prefix(2)))
-    for _, readers, kept in ctx.repetitions(ctx.args.runs):
-        t0 = time.perf_counter()
-        data.find(b"\n")
-        memchr = time.perf_counter() - t0
-        for reader in readers:
-            s, start = reader.start(ctx, book, TERM, second_line)
-            ctx.done(reader, s)
-            ctx.record_start(kept, ("first line",), reader, s, start)
-            ctx.record(kept, ("first/memchr",), reader, getattr(s, "opening", start) / memchr)
+                ctx.record(rep, (key,), reader, end, note)
 
 
 def run_next_hits(ctx, book):
@@ -425,11 +424,11 @@ def run_next_hits(ctx, book):
     t.row(("hit ms",), "next hit, phrase on every line, time a hit", "ms")
     t.row(("hit bytes",), "next hit, phrase on every line, bytes a hit", "bytes")
     first_page = rows_start((0, line_prefix(1)))
-    for _, readers, kept in ctx.repetitions(ctx.args.runs):
+    for rep, readers in ctx.repetitions(ctx.args.runs):
         for reader in readers:
             s, _ = reader.start(ctx, book, TERM, first_page)
             s.settle()
-            reader.search(s, reader.hit_shown(1))
+            reader.search(s, PHRASE, reader.hit_shown(1))
             for k in range(2, HITS_BEFORE + 2):
                 s.send_until(reader.next_hit, reader.hit_shown(k))
             s.settle()
@@ -439,8 +438,8 @@ def run_next_hits(ctx, book):
             s.settle()
             per_hit = s.bytes / HITS_TIMED
             ctx.done(reader, s)
-            ctx.record(kept, ("hit ms",), reader, statistics.median(times))
-            ctx.record(kept, ("hit bytes",), reader, per_hit)
+            ctx.record(rep, ("hit ms",), reader, statistics.median(times))
+            ctx.record(rep, ("hit bytes",), reader, per_hit)
 
 
 def scroll(s, key, first_line):
@@ -462,7 +461,7 @@ def run_scrolls(ctx, book, terms, runs):
             t.row(("scroll ms", term, how), f"scroll a line, {term}, time ({keys})", "ms")
             t.row(("scroll bytes", term, how), f"scroll a line, {term}, bytes ({keys})",
                   "bytes")
-    for _, readers, kept in ctx.repetitions(runs):
+    for rep, readers in ctx.repetitions(runs):
         for term in terms:
             for reader in readers:
                 s, _ = reader.start(ctx, book, term, first_page)
@@ -473,22 +472,23 @@ def run_scrolls(ctx, book, terms, runs):
                         prepare(s)
                     seconds, per_key = scroll(s, key, top)
                     top += SCROLL_KEYS
-                    ctx.record(kept, ("scroll ms", term, how), reader, seconds)
-                    ctx.record(kept, ("scroll bytes", term, how), reader, per_key)
+                    ctx.record(rep, ("scroll ms", term, how), reader, seconds)
+                    ctx.record(rep, ("scroll bytes", term, how), reader, per_key)
                 ctx.done(reader, s)
 
 
 def idle_figures(s, seconds):
     """The share of one processor the program used over `seconds` and its
-    wake-ups a second (context switches of all its threads)."""
+    wake-ups a second (voluntary context switches of all its threads)."""
     s.settle()
     pid = s.pid
-    cpu0, sw0, t0 = cpu_ns(pid), switches(pid), time.perf_counter()
+    woken = lambda: switches(pid, ("voluntary",))  # noqa: E731
+    cpu0, sw0, t0 = cpu_ns(pid), woken(), time.perf_counter()
     end = t0 + seconds
     while time.perf_counter() < end:
         s.pump(end - time.perf_counter())
     wall = time.perf_counter() - t0
-    return 100 * (cpu_ns(pid) - cpu0) / 1e9 / wall, (switches(pid) - sw0) / wall
+    return 100 * (cpu_ns(pid) - cpu0) / 1e9 / wall, (woken() - sw0) / wall
 
 
 def run_idle(ctx, book):
@@ -507,19 +507,41 @@ def run_idle(ctx, book):
             s = Session([reader.binary], book, TERM, ctx.home)
             s.wait_for(menu_shown)
             cpu, wake = idle_figures(s, seconds)
-            ctx.record(True, ("idle cpu", "menu"), reader, cpu)
-            ctx.record(True, ("idle wake", "menu"), reader, wake)
+            ctx.record(0, ("idle cpu", "menu"), reader, cpu)
+            ctx.record(0, ("idle wake", "menu"), reader, wake)
             s.send_until(b"\r", first_page)
         else:
             s, _ = reader.start(ctx, book, TERM, first_page)
         cpu, wake = idle_figures(s, seconds)
-        ctx.record(True, ("idle cpu", "viewer"), reader, cpu)
-        ctx.record(True, ("idle wake", "viewer"), reader, wake)
+        ctx.record(0, ("idle cpu", "viewer"), reader, cpu)
+        ctx.record(0, ("idle wake", "viewer"), reader, wake)
         if not isinstance(reader, Folio):
             # The peers have no menu: their idle in the viewer stands beside folio's menu.
-            ctx.record(True, ("idle cpu", "menu"), reader, cpu)
-            ctx.record(True, ("idle wake", "menu"), reader, wake)
+            ctx.record(0, ("idle cpu", "menu"), reader, cpu)
+            ctx.record(0, ("idle wake", "menu"), reader, wake)
         ctx.done(reader, s)
+
+
+def idle_script_rows(ctx, where, line, extra):
+    """One place of idle.sh: CPU, wake-ups and preemptions and, autoscrolling,
+    the steps and wake-ups a step; extra holds the lines under its first."""
+    percent = float(line.split(" = ")[1].split("%")[0])
+    rate = float(line.split("wake-ups (")[1].split()[0])
+    figure = lambda text: next((float(x.split(", ")[1].split()[0]) for x in extra  # noqa: E731
+                                if text in x), None)
+    steps, preempted = figure("screens written"), figure("preemptions")
+    t = ctx.table
+    rows = [("tmux cpu", f"idle.sh, tmux, mouse on, {where}, CPU", "pct", percent, None),
+            ("tmux wake", f"idle.sh, tmux, mouse on, {where}, wake-ups", "rate", rate, None),
+            ("tmux preempt", f"idle.sh, {where}, preemptions", "rate", preempted, None)]
+    if steps:
+        rows += [("tmux steps", f"idle.sh, {where}, steps (screens written)", "rate", steps, None),
+                 ("tmux per step", f"idle.sh, {where}, wake-ups a step", "step", rate / steps,
+                  Within(1.1, "step"))]
+    for name, label, kind, value, target in rows:
+        if value is not None:
+            t.row((name, where), label, kind, target)
+            t.add((name, where), "folio", value)
 
 
 def run_idle_script(ctx):
@@ -533,73 +555,13 @@ def run_idle_script(ctx):
         print(done.stderr, end="")
         ctx.ok = False
         return
-    for line in done.stdout.splitlines():
+    lines = done.stdout.splitlines()
+    for i, line in enumerate(lines):
         # idle WHERE: C s of CPU over W s = P% of one CPU, N wake-ups (R a second)
-        if not line.startswith("idle ") or "wake-ups (" not in line:
-            continue
-        where = line[5:line.index(":")]
-        percent = float(line.split(" = ")[1].split("%")[0])
-        rate = float(line.split("wake-ups (")[1].split()[0])
-        t = ctx.table
-        t.row(("tmux cpu", where), f"idle.sh, tmux, mouse on, {where}, CPU", "pct")
-        t.row(("tmux wake", where), f"idle.sh, tmux, mouse on, {where}, wake-ups", "rate")
-        t.add(("tmux cpu", where), "folio", percent)
-        t.add(("tmux wake", where), "folio", rate)
-
-
-def fmt(value, kind):
-    if value is None:
-        return "-"
-    if kind == "kib":
-        return f"{value:.0f}"
-    if kind == "ms":
-        value *= 1000
-    if value == 0:
-        return "0"
-    for limit, digits in ((0.01, 4), (0.1, 3), (10, 2), (100, 1)):
-        if abs(value) < limit:
-            return f"{value:.{digits}f}"
-    return f"{value:.0f}"
-
-
-def ratio_text(folio, peer):
-    """min / median / max of folio's value over the peer's, repetition by
-    repetition."""
-    pairs = [(f, p) for f, p in zip(folio, peer) if f is not None and p]
-    if not pairs:
-        return "-"
-    ratios = sorted(f / p for f, p in pairs)
-    if len(ratios) == 1:
-        return fmt(ratios[0], "x")
-    return " / ".join(fmt(r, "x") for r in (ratios[0], statistics.median(ratios), ratios[-1]))
-
-
-UNITS = {"ms": "ms", "kib": "KiB", "bytes": "B", "x": "x", "pct": "%", "rate": "/s"}
-
-
-def table_lines(table, markdown):
-    head = ["measure", "unit", "runs", "folio", "less", "vim", "folio/less", "folio/vim"]
-    lines = []
-    for key, (label, kind) in table.rows.items():
-        values = table.values[key]
-        if markdown and label.startswith("  "):
-            label = "&nbsp;&nbsp;" + label.lstrip()
-        columns = [label, UNITS[kind], str(max((len(v) for v in values.values()), default=0))]
-        for name in ("folio", "less", "vim"):
-            got = [v for v in values.get(name, []) if v is not None]
-            columns.append(fmt(statistics.median(got), kind) if got else "-")
-        folio = values.get("folio", [])
-        peers = [ratio_text(folio, values.get(name, [])) if kind != "x" else ""
-                 for name in ("less", "vim")]
-        lines.append(columns + peers)
-    if markdown:
-        out = ["| " + " | ".join(head) + " |", "|---|---|" + "---:|" * (len(head) - 2)]
-        return out + ["| " + " | ".join(row) + " |" for row in lines]
-    widths = [max(len(r[i]) for r in lines + [head]) for i in range(len(head))]
-    form = lambda row: "  ".join(c.ljust(w) if i < 2 else c.rjust(w)  # noqa: E731
-                                 for i, (c, w) in enumerate(zip(row, widths)))
-    return [form(head)] + [form(row) for row in lines]
-
+        # then lines "  (N preemptions, R a second)" and, autoscrolling,
+        # "  (N screens written, R a second)"
+        if line.startswith("idle ") and "wake-ups (" in line:
+            idle_script_rows(ctx, line[5:line.index(":")], line, lines[i + 1:i + 4])
 
 def machine():
     with open("/proc/cpuinfo") as f:
@@ -615,29 +577,61 @@ def machine():
             f"{vim.splitlines()[0].split('(')[0].strip() if vim else 'vim ?'}")
 
 
+def draw(ctx, path):
+    """The End and search rows against chapter size, medians, as an SVG."""
+    t = ctx.table
+    panels = []
+    for title, kind in (("End at once", "end now"), ("search, phrase on the last line", "search")):
+        series = {}
+        for program in ("folio", "less", "vim", "limit"):
+            points = [(size, statistics.median(t.figures((kind, label), program)))
+                      for label, size in SIZES.items()
+                      if (kind, label) in t.rows and t.figures((kind, label), program)]
+            if points:
+                series["cat" if program == "limit" else program] = points
+        panels.append((title, series))
+    plot.svg(panels, path, "medians of the repetitions; cat is `cat FILE > /dev/null` of the "
+             "cached file; both axes logarithmic; bench/compare.py")
+
+
 def phases(ctx):
     """(name, work) in the order run; each big chapter is made just before
     its rows and removed after them."""
     args = ctx.args
     numbered = lambda: ctx.book("numbered", chapters.numbered, NUMBERED_LINES)  # noqa: E731
+    # At 1 GB less takes about a minute a search and vim 10 s: each searches
+    # once for the last line, and vim alone for the phrase in no line.
+    few = {"less": 1, "vim": 1}
 
-    def sized(label, size, runs, warmup, search_runs):
+    def sized(label, runs, warmup, search_runs, keys=True, steady=0):
+        size, parts = SIZES[label], args.parts.split(",")
         book = ctx.book(f"prose-{size}", chapters.prose, size)
-        run_sizes(ctx, label, book, runs, warmup, cold=size >= 10 ** 8)
-        if search_runs:
-            run_search(ctx, label, book, search_runs)
+        if "end" in parts:
+            run_sizes(ctx, label, book, runs, warmup, cold=size >= 10 ** 8)
+        if steady and "steady" in parts:
+            run_end_steady(ctx, label, book, steady)
+        huge = size >= 10 ** 9
+        if keys and "keys" in parts:
+            # less counts the lines up to the end for its line numbers (-n would
+            # not) before it acts on a key after End: about 4 s at 1 GB
+            run_after_end_both(ctx, label, book, args.runs, 1 if huge else args.runs)
+        if "search" in parts:
+            run_searches(ctx, label, book, search_runs, few if huge else None,
+                         absent=size >= 10 ** 8)
         ctx.remove(book)
 
     work = [
         ("start, 1 KB", lambda: run_starts(ctx, "1 KB", ctx.book("prose-1k", chapters.prose,
                                                                    1000))),
-        ("1 MB", lambda: sized("1 MB", 10 ** 6, args.runs, True, 0)),
-        ("100 MB", lambda: sized("100 MB", 10 ** 8, args.runs, True, args.search_runs)),
+        ("1 MB", lambda: sized("1 MB", args.runs, True, args.runs)),
+        ("10 MB", lambda: sized("10 MB", args.runs, True, args.runs, keys=False)),
+        ("100 MB", lambda: sized("100 MB", args.runs, True, args.search_runs)),
     ]
     if args.huge:
-        work.append(("1 GB", lambda: sized("1 GB", 10 ** 9, args.huge_runs, False,
-                                           args.huge_search_runs)))
+        work.append(("1 GB", lambda: sized("1 GB", args.huge_runs, False, args.huge_search_runs,
+                                           steady=args.steady_runs)))
     work += [
+        ("UTF-8 chapters", lambda: run_scripts(ctx, args.search_runs)),
         ("long lines", lambda: run_long_lines(ctx, ctx.book("long-lines", chapters.long_lines,
                                                             1000), 1000)),
         ("long first line", lambda: run_long_first(ctx, ctx.book(
@@ -655,41 +649,49 @@ def phases(ctx):
     return work
 
 
-def main():
+def arguments():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("binary")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--search-runs", type=int, default=3,
-                        help="repetitions of the 100 MB search (less takes about 5 s)")
+                        help="repetitions of the 100 MB and UTF-8 searches (less: 2 s at 100 MB)")
     parser.add_argument("--huge", type=int, default=1, help="0 leaves out the 1 GB chapter")
     parser.add_argument("--huge-runs", type=int, default=3, help="repetitions at 1 GB")
-    parser.add_argument("--huge-search-runs", type=int, default=1,
-                        help="repetitions of the 1 GB search (less takes about a minute)")
+    parser.add_argument("--huge-search-runs", type=int, default=5,
+                        help="repetitions of folio's and cat's 1 GB searches (less and vim: one)")
+    parser.add_argument("--steady-runs", type=int, default=20,
+                        help="End at once and once idle at 1 GB, folio and less, this many times")
     parser.add_argument("--idle-seconds", type=float, default=3.0)
     parser.add_argument("--no-idle-script", action="store_true")
+    parser.add_argument("--memchr", help="memchr_pass (default: bench/memchr_pass beside folio)")
     parser.add_argument("--markdown", help="also write the table to FILE in Markdown")
     parser.add_argument("--json", help="also write every repetition's figures to FILE")
+    parser.add_argument("--svg", help="also draw the End and search rows to FILE")
     parser.add_argument("--dir", help="where to write the chapters (default: $TMPDIR)")
+    parser.add_argument("--phases", help="only the phases named, with commas (\"1 MB,idle\")")
+    parser.add_argument("--parts", default="end,steady,keys,search",
+                        help="of each size's phase only these rows (End, its 20 runs, the key "
+                        "after it, the searches)")
     args = parser.parse_args()
-    started = time.perf_counter()
-    work = tempfile.mkdtemp(prefix="folio-compare-", dir=args.dir)
-    try:
-        ctx = Context(args, work)
-        header = f"folio, less and vim as a user runs them: {machine()}"
-        print(header, flush=True)
-        for name, run in phases(ctx):
-            ctx.phase = name
-            run()
-            print(f"  {name}: done at {time.perf_counter() - started:.0f} s", flush=True)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+    args.memchr = args.memchr or os.path.join(os.path.dirname(os.path.abspath(args.binary)),
+                                              "bench", "memchr_pass")
+    if not os.access(args.memchr, os.X_OK):
+        parser.error(f"{args.memchr} is not built (the target benchmarks builds it)")
+    return args
+
+
+def report(ctx, header, seconds):
+    args = ctx.args
     print()
     print(header)
-    print(f"repetitions: {args.runs} ({args.search_runs} for the 100 MB search, "
-          f"{args.huge_runs} at 1 GB, {args.huge_search_runs} for its search); ratios "
-          f"min / median / max of folio's figure over the peer's in each repetition; "
-          f"{time.perf_counter() - started:.0f} s in all")
+    huge = (f", {args.huge_runs} at 1 GB, {args.huge_search_runs} for its searches, less and "
+            f"vim once" if args.huge else "")
+    print(f"repetitions: {args.runs} ({args.search_runs} for the 100 MB and UTF-8 searches"
+          f"{huge}); min / median / max over them, ratios of folio's figure over the peer's in "
+          f"each; {seconds:.0f} s in all")
     print("\n".join(table_lines(ctx.table, markdown=False)))
+    marked = outlier_lines(ctx.table)
+    print("\n".join(marked))
     lost = "; ".join(f"{name}, {phase}: {n}" for (name, phase), n in ctx.lost.items())
     if lost:
         print(f"keys taken as lost (nothing shown a second after, the program idle) and sent "
@@ -697,10 +699,36 @@ def main():
     if args.markdown:
         with open(args.markdown, "w") as f:
             f.write(header + "\n\n" + "\n".join(table_lines(ctx.table, markdown=True)) + "\n")
+            f.write("".join(f"\n{line}\n" for line in marked))
     if args.json:
         with open(args.json, "w") as f:
-            json.dump({label: ctx.table.values[key] for key, (label, _) in ctx.table.rows.items()},
-                      f, indent=1)
+            json.dump(ctx.table.as_json(), f, indent=1)
+    if args.svg:
+        draw(ctx, args.svg)
+
+
+def main():
+    args = arguments()
+    started = time.perf_counter()
+    work = tempfile.mkdtemp(prefix="folio-compare-", dir=args.dir)
+    try:
+        ctx = Context(args, work)
+        header = f"folio, less and vim as a user runs them: {machine()}"
+        print(header, flush=True)
+        wanted = args.phases.split(",") if args.phases else None
+        for name, run in phases(ctx):
+            if wanted and name not in wanted and not name.startswith("start"):
+                continue
+            ctx.phase = name
+            try:
+                run()
+            except Exception:  # the table of the phases done is still made
+                traceback.print_exc()
+                ctx.ok = False
+            print(f"  {name}: done at {time.perf_counter() - started:.0f} s", flush=True)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    report(ctx, header, time.perf_counter() - started)
     return 0 if ctx.ok else 1
 
 

@@ -8,8 +8,9 @@ the chunk that made the awaited screen. The emulator answers none of the
 queries a program may send (device attributes, cursor position, colours), as
 a terminal without them; no program here waits for an answer.
 
-Also the figures read from /proc: peak resident size, processor time and the
-context switches of every thread (each a wake-up or a preemption).
+Also the figures read from /proc: the memory (peak resident size, RssAnon),
+processor time and the context switches of every thread (a wake-up or a
+preemption).
 """
 import atexit
 import fcntl
@@ -300,12 +301,14 @@ def cpu_ns(pid):
     return sum(int(text.split()[0]) for text in _tasks(pid, "schedstat"))
 
 
-def switches(pid):
-    """Context switches of all its threads, voluntary and not."""
+def switches(pid, kinds=("voluntary", "nonvoluntary")):
+    """Context switches of all its threads: voluntary ones (a sleep that
+    ended: a wake-up), nonvoluntary ones (a preemption) or both."""
+    names = tuple(f"{kind}_ctxt_switches:" for kind in kinds)
     total = 0
     for text in _tasks(pid, "status"):
         for line in text.splitlines():
-            if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+            if line.startswith(names):
                 total += int(line.split()[1])
     return total
 
@@ -319,9 +322,9 @@ def busy(pid):
         return False
 
 
-def peak_rss_kib(pid):
+def memory_kib(pid):
+    """The process's memory figures in KiB from /proc/PID/status: VmHWM
+    (the peak resident size), VmRSS, RssAnon, RssFile and RssShmem."""
+    names = ("VmHWM:", "VmRSS:", "RssAnon:", "RssFile:", "RssShmem:")
     with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
+        return {line.split(":")[0]: int(line.split()[1]) for line in f if line.startswith(names)}

@@ -5,16 +5,20 @@
 # the idle cost from idle.sh folded in), and printing a large chapter to a
 # fast lp. `make bench` builds the target `benchmarks` and runs this; the
 # comparison's table is also left in BUILD/compare.md (Markdown, for
-# bench/RESULTS.md) and every repetition's figures in BUILD/compare.json.
+# bench/RESULTS.md), every repetition's figures in BUILD/compare.json, and
+# its End and search rows against chapter size are drawn again into
+# doc/images/bench-end-search.svg (FOLIO_BENCH_SVG=FILE draws them elsewhere,
+# FOLIO_BENCH_SVG= not at all).
 #   bench/run.sh [BUILD]        (default: build)
 #   FOLIO_BENCH_HUGE=0 leaves out the chapter of 1 GB (and prints one of 64
 #   MiB); FOLIO_BENCH_RUNS=N sets the repetitions of the comparison (default
-#   5, and 3 at 1 GB).
+#   5, and 3 at 1 GB but for the 20 runs of End there).
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd) || exit 1
 python=/usr/bin/python3
 runs=${FOLIO_BENCH_RUNS:-}
+svg=${FOLIO_BENCH_SVG-$root/doc/images/bench-end-search.svg}
 status=0
 
 section() { printf '\n== %s\n' "$*"; }
@@ -26,6 +30,7 @@ echo "memory: $(free -m | awk '/^Mem:/ { print $2 " MiB" }')"
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "less: $(less --version | head -1)"
 echo "vim: $(vim --version | head -1)"
+started=$(date +%s)
 
 section "microbenchmarks"
 for bench in "$build"/bench/*_bench; do
@@ -60,10 +65,12 @@ fi
 
 section "folio against less and vim"
 "$python" "$root/bench/compare.py" "$build/folio" --huge "$([ "${FOLIO_BENCH_HUGE:-1}" != 0 ] && echo 1 || echo 0)" \
-  ${runs:+--runs "$runs" --huge-runs "$runs"} \
+  ${runs:+--runs "$runs" --huge-runs "$runs"} ${svg:+--svg "$svg"} \
   --markdown "$build/compare.md" --json "$build/compare.json" || status=1
 
 section "printing a large chapter to a fast lp"
 "$python" "$root/bench/print.py" "$build/folio" --mib "$([ "${FOLIO_BENCH_HUGE:-1}" != 0 ] && echo 1024 || echo 64)" \
   ${runs:+--runs "$runs"} || status=1
+echo
+echo "bench/run.sh: $(($(date +%s) - started)) s in all"
 exit "$status"
