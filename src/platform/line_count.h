@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/text_file.h"
 
 namespace platform {
 

@@ -2,6 +2,8 @@
 // The file is read with pread at the reader's own position, so a file that
 // shrinks or grows under the reader only changes what is read; the rest of
 // a line longer than the buffer is passed in a guarded mapping of it.
+#include "platform/text_file.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +16,7 @@
 #include <limits>
 
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos_names.h"
 #include "platform/file_map.h"
 #include "platform/line_text.h"
 #include "platform/text_scan.h"
@@ -50,7 +52,6 @@ TextFile::TextFile() = default;
 
 namespace {
 
-int lastIoResult = 0;
 thread_local std::uint64_t bytesRead = 0;
 
 void CloseQuietly(TextFile& f) {
@@ -231,7 +232,7 @@ std::size_t KeptBytes(std::size_t max) {
 
 bool ReadyToRead(TextFile& f) {
   if (IsOpen(f)) return true;
-  lastIoResult = kIoFileNotOpen;
+  RestoreIoResult(kIoFileNotOpen);
   return false;
 }
 
@@ -294,8 +295,9 @@ void ResetFile(TextFile& f) {
   std::unique_ptr<TextFile::Buffer> buffer = std::move(f.buffer);
   CloseQuietly(f);
   int fd = -1;
-  lastIoResult = OpenRegular(ResolveDosName(f.name), fd);
-  if (lastIoResult == 0) StartReading(f, fd, std::move(buffer));
+  const int result = OpenRegular(ResolveDosName(f.name), fd);
+  RestoreIoResult(result);
+  if (result == 0) StartReading(f, fd, std::move(buffer));
 }
 
 // Reads go by pread at each file's own position, so the descriptors may
@@ -305,26 +307,16 @@ void OpenCopy(const TextFile& f, TextFile& copy) {
   CloseQuietly(copy);
   copy.name = f.name;
   if (!IsOpen(f)) {
-    lastIoResult = kIoFileNotOpen;
+    RestoreIoResult(kIoFileNotOpen);
     return;
   }
   const int fd = ::fcntl(f.fd, F_DUPFD_CLOEXEC, 0);
-  lastIoResult = fd < 0 ? kIoTooManyFiles : 0;
+  RestoreIoResult(fd < 0 ? kIoTooManyFiles : 0);
   if (fd >= 0) StartReading(copy, fd, std::move(buffer));
 }
 
 bool IsOpen(const TextFile& f) {
   return f.fd >= 0 && f.buffer != nullptr;
-}
-
-int IoResult() {
-  const int result = lastIoResult;
-  lastIoResult = 0;
-  return result;
-}
-
-void RestoreIoResult(int code) {
-  lastIoResult = code;
 }
 
 bool TakePlainLine(TextFile& f, std::string_view& line) {
@@ -463,7 +455,7 @@ void SeekFile(TextFile& f, std::uint64_t position) {
 }
 
 void CloseFile(TextFile& f) {
-  lastIoResult = IsOpen(f) ? 0 : kIoFileNotOpen;
+  RestoreIoResult(IsOpen(f) ? 0 : kIoFileNotOpen);
   CloseQuietly(f);
 }
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/text_file.h"
 #include "platform/text_scan.h"
 
 namespace platform {

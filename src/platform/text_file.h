@@ -1,6 +1,5 @@
-// The disk operating system services: text files with I/O results, the
-// printer device, running programs, the environment, file search, the memory
-// pool and halting.
+// Text files read line by line with I/O results, as the disk operating
+// system gave them: opened by DOS name, every failure kept for IoResult.
 #pragma once
 
 #include <cstddef>
@@ -8,10 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/fixed_string.h"
-#include "platform/host.h"
+#include "platform/io_result.h"
 
 namespace platform {
 
@@ -35,12 +33,6 @@ struct TextFile {
   std::unique_ptr<Buffer> buffer;
 };
 
-// I/O error codes, as the old system numbered them.
-constexpr int kIoFileNotFound = 2;
-constexpr int kIoTooManyFiles = 4;
-constexpr int kIoAccessDenied = 5;
-constexpr int kIoFileNotOpen = 103;
-
 // Names the file; nothing is opened.
 void AssignFile(TextFile& f, std::string_view name);
 // Opens for reading at the start (closing first when open). Only regular
@@ -52,11 +44,6 @@ bool IsOpen(const TextFile& f);
 // renamed since, with a read position and buffer of its own: reading either
 // never moves the other. The outcome is in IoResult.
 void OpenCopy(const TextFile& f, TextFile& copy);
-// The last I/O error code, reset to 0.
-int IoResult();
-// Puts back a code taken by IoResult: for work on a file of one's own that
-// must leave the result the program will read as it was.
-void RestoreIoResult(int code);
 // Reads the next line, at most `max` characters, into `out`; the rest of the
 // line is skipped. At the end of the file it yields an empty line. Whether a
 // line is UTF-8 is decided on all its bytes, the skipped tail included, so a
@@ -138,79 +125,6 @@ bool StampOf(const TextFile& f, FileStamp& stamp);
 // The stamp of the regular file that a DOS-style name names now (see
 // ResolveDosName); false when it names none.
 bool StampOfName(std::string_view name, FileStamp& stamp);
-
-// Resolves a DOS-style name to an existing path: '\' as '/', then case-blind
-// per component where the name does not exist as written. When nothing
-// matches, the name as written with '\' as '/'.
-std::string ResolveDosName(std::string_view name);
-
-// The printer device: each copy is one job. What is written gathers in a
-// buffer that goes to the host when it is flushed, so the host sees one write
-// of about kPrinterBufferBytes where the caller wrote many lines. The flush
-// and the end wait at most waitMs each: the caller reads keys between them.
-constexpr std::size_t kPrinterBufferBytes = 64 * 1024;
-void PrinterStartup();
-// False, with a reason, when no job can start.
-bool PrinterBeginJob(std::string& reason);
-// Text and a line end (CR LF) into the buffer of the open job.
-void PrinterWrite(std::string_view text);
-void PrinterWriteLn();
-// True once the buffer holds kPrinterBufferBytes or more.
-bool PrinterBufferFull();
-// Hands what is buffered to the host: Going while some of it is left, Done
-// once it is all out, Failed (the job ended, unprinted) with a reason.
-PrinterStatus PrinterFlush(int waitMs, std::string& reason);
-// After the last line: flushes the rest, then gives the job to the printer;
-// Going until the printer has taken it.
-PrinterStatus PrinterEndJob(int waitMs, std::string& reason);
-// Ends the open job so that nothing of it is printed.
-void PrinterCancelJob();
-// Bytes written to the device that the printer has not taken yet: those
-// still in the buffer and those the host holds for it.
-std::uint64_t PrinterHeldBytes();
-
-// Swapping interrupt vectors has nothing to swap on this platform; it is
-// counted so that callers can be checked.
-void SwapVectors();
-int SwapVectorsCount();
-// Runs the program file; the tail, when not empty, is its one argument.
-// Returns 0 when the program was started.
-int Exec(const std::string& path, const std::string& tail);
-
-// A DOS program: an .EXE that starts with the DOS signature, or a .COM that
-// is not a Linux executable (neither ELF nor a "#!" script).
-bool IsDosProgram(const std::string& path);
-// A Linux executable by its first bytes: an ELF program or a "#!" script.
-bool IsLinuxProgram(const std::string& path);
-// Whether ExecInDosBox would start a file, found without running anything:
-// Ready, or why not (the file is not a regular file of the book's
-// directory, its name there is no DOS short name, no dosbox along PATH, no
-// display for its window).
-enum class DosBoxReadiness { Ready, NotInBook, NoDosName, NoDosBox, NoDisplay };
-DosBoxReadiness DosBoxReadinessOf(std::string_view name);
-// Runs a DOS program or batch file of the book's directory (the current
-// one) in DOSBox: the directory mounted as drive C:, the file (a batch file
-// through CALL) started there, DOSBox ended after it, its log kept from the
-// terminal. Returns 0 when it ran; not 0 when the file is not there, its name
-// as found on the disk is no DOS short name, no dosbox is found along PATH,
-// there is no display for its window, or DOSBox says it could not go on.
-int ExecInDosBox(std::string_view name);
-
-std::string GetEnv(std::string_view name);
-// Tries the name as it is, then each directory of the ':'-separated list;
-// only a regular file matches. Returns the name found, or empty.
-std::string FSearch(std::string_view name, std::string_view list);
-
-// The memory pool: 42000 bytes in all.
-constexpr std::size_t kPoolBytes = 42000;
-// A block of `size` bytes, or nullptr when the pool cannot supply it.
-void* GetMem(std::size_t size);
-void FreeMem(void* block, std::size_t size);
-std::size_t PoolBytesInUse();
-void PoolReset();
-
-// Ends the program with the exit code; the terminal is restored first.
-[[noreturn]] void Halt(int code);
 
 template <std::size_t N>
 void ReadLine(TextFile& f, FixedString<N>& out) {
