@@ -16,7 +16,6 @@
 #include "chapter_fixture.h"
 #include "kit/state.h"
 #include "platform/console.h"
-#include "platform/dos.h"
 #include "shell/line_window.h"
 #include "shell/search.h"
 #include "shell/slot_text.h"

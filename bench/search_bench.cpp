@@ -11,7 +11,6 @@
 #include "chapter_fixture.h"
 #include "kit/state.h"
 #include "platform/console.h"
-#include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/phrase_scan.h"
 #include "shell/line_window.h"

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/io_result.h"
+#include "platform/text_file.h"
 #include "platform/text_scan.h"
 
 namespace {

@@ -30,8 +30,10 @@
 
 #include "fuzz_common.h"
 #include "kit/state.h"
-#include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/io_result.h"
+#include "platform/pool.h"
+#include "platform/text_file.h"
 #include "shell/end_walk.h"
 #include "shell/line_window.h"
 #include "shell/look_ahead.h"

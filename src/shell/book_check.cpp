@@ -16,7 +16,11 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "platform/dos.h"
+#include "platform/dos_names.h"
+#include "platform/dos_programs.h"
+#include "platform/io_result.h"
+#include "platform/process.h"
+#include "platform/text_file.h"
 #include "platform/utf8.h"
 #include "shell/book_directory.h"
 #include "shell/config.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/text_file.h"
 #include "shell/line_window.h"
 #include "shell/look_ahead.h"
 #include "shell/slot_text.h"

@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "platform/console.h"
-#include "platform/dos.h"
 #include "platform/line_count.h"
 #include "platform/processor.h"
+#include "platform/text_file.h"
 #include "shell/line_anchors.h"
 #include "shell/state.h"
 

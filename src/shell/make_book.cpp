@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/dos.h"
+#include "platform/dos_names.h"
 #include "platform/utf8.h"
 #include "shell/config.h"
 #include "shell/escaped_name.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/dos.h"
 #include "platform/line_text.h"
+#include "platform/text_file.h"
 
 namespace shell {
 namespace {

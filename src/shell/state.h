@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/checked.h"
-#include "platform/dos.h"
 #include "platform/fixed_string.h"
 #include "platform/one_based.h"
+#include "platform/text_file.h"
 
 namespace shell {
 

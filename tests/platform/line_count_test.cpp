@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/io_result.h"
+#include "platform/text_file.h"
 #include "support/program.h"
 
 namespace {

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/dos.h"
+#include "platform/io_result.h"
 #include "platform/line_text.h"
+#include "platform/text_file.h"
 #include "platform/unicode.h"
 #include "support/program.h"
 

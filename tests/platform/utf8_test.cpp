@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/dos.h"
+#include "platform/io_result.h"
+#include "platform/text_file.h"
 #include "support/program.h"
 
 namespace {

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "kit/state.h"
-#include "platform/dos.h"
+#include "platform/io_result.h"
+#include "platform/pool.h"
+#include "platform/text_file.h"
 #include "shell/end_walk.h"
 #include "shell/look_ahead.h"
 #include "shell/slot_text.h"

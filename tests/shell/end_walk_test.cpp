@@ -17,7 +17,9 @@
 
 #include "kit/state.h"
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/io_result.h"
+#include "platform/pool.h"
+#include "platform/text_file.h"
 #include "shell/line_window.h"
 #include "shell/look_ahead.h"
 #include "shell/state.h"
