@@ -17,10 +17,10 @@
 
 #include "platform/console.h"
 #include "platform/dos_names.h"
-#include "platform/file_map.h"
-#include "platform/line_text.h"
-#include "platform/text_scan.h"
-#include "platform/utf8.h"
+#include "platform/text/file_map.h"
+#include "platform/text/line_text.h"
+#include "platform/text/text_scan.h"
+#include "platform/text/utf8.h"
 
 namespace platform {
 

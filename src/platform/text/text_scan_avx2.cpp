@@ -1,12 +1,12 @@
 // The text scans with AVX2: two loads to a block of 64 bytes. This unit alone
 // is built for AVX2 (see CMakeLists.txt); its copy is only chosen where the
 // processor has it.
-#include "platform/text_scan.h"
+#include "platform/text/text_scan.h"
 
 #if defined(FOLIO_HAVE_AVX2_SCAN)
 #include <immintrin.h>
 
-#include "platform/text_scan_kernels.h"
+#include "platform/text/text_scan_kernels.h"
 
 namespace platform {
 namespace {

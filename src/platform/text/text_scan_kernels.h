@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/text_scan.h"
+#include "platform/text/text_scan.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

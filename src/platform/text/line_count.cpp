@@ -4,7 +4,7 @@
 // pread where the file cannot be mapped) and its line ends marked now and
 // then. Each part is written by its own thread only; the calling thread
 // reads a helper's part once the helper has been joined.
-#include "platform/line_count.h"
+#include "platform/text/line_count.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -20,8 +20,8 @@
 #include <mutex>
 
 #include "platform/console.h"
-#include "platform/file_map.h"
-#include "platform/text_scan.h"
+#include "platform/text/file_map.h"
+#include "platform/text/text_scan.h"
 
 namespace platform {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/text/text_scan.h"
 #include "platform/text_file.h"
-#include "platform/text_scan.h"
 
 namespace platform {
 
