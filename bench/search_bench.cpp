@@ -12,7 +12,7 @@
 #include "kit/state.h"
 #include "platform/console.h"
 #include "platform/host.h"
-#include "platform/phrase_scan.h"
+#include "platform/text/phrase_scan.h"
 #include "shell/line_window.h"
 #include "shell/print_help.h"
 #include "shell/search.h"

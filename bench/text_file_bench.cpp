@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/io_result.h"
+#include "platform/text/text_scan.h"
 #include "platform/text_file.h"
-#include "platform/text_scan.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "fuzz_common.h"
 #include "platform/io_result.h"
-#include "platform/line_count.h"
+#include "platform/text/line_count.h"
 #include "platform/text_file.h"
 
 namespace {

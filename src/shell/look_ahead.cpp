@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "platform/console.h"
-#include "platform/line_count.h"
-#include "platform/processor.h"
+#include "platform/text/line_count.h"
+#include "platform/text/processor.h"
 #include "platform/text_file.h"
 #include "shell/line_anchors.h"
 #include "shell/state.h"

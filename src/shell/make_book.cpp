@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "platform/dos_names.h"
-#include "platform/utf8.h"
+#include "platform/text/utf8.h"
 #include "shell/config.h"
 #include "shell/escaped_name.h"
 #include "shell/file_book.h"

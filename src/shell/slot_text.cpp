@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/line_text.h"
+#include "platform/text/line_text.h"
 #include "platform/text_file.h"
 
 namespace shell {

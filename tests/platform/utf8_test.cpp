@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/io_result.h"
+#include "platform/text/cp437.h"
 #include "platform/text_file.h"
 #include "support/program.h"
 
