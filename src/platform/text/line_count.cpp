@@ -19,7 +19,6 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/console.h"
 #include "platform/text/file_map.h"
 #include "platform/text/text_scan.h"
 
@@ -163,6 +162,7 @@ void StepPart(Part& p, int fd, std::uint64_t bytes) {
 
 struct LineCount::Job {
   int fd = -1;
+  void (*busyTick)() = nullptr;  // the reader's
   std::uint64_t size = 0;
   LineCountState state = LineCountState::Running;
   LineCountResult result;
@@ -320,7 +320,7 @@ LineCount::~LineCount() {
   EndLineCount(*this);
 }
 
-bool BeginLineCount(LineCount& c, const TextFile& f, std::uint64_t from, std::uint64_t every,
+bool BeginLineCount(LineCount& c, const LineReader& f, std::uint64_t from, std::uint64_t every,
                     std::uint64_t phase) {
   EndLineCount(c);
   FileStamp stamp;
@@ -330,6 +330,7 @@ bool BeginLineCount(LineCount& c, const TextFile& f, std::uint64_t from, std::ui
   PrepareGuardedScans();
   auto job = std::make_unique<LineCount::Job>();
   job->fd = fd;
+  job->busyTick = f.busyTick;
   job->size = stamp.size;
   job->result.stamp = stamp;
   job->result.from = from;
@@ -384,7 +385,7 @@ void FinishLineCount(LineCount& c) {
   LineCount::Job& j = *c.job;
   while (PartLeft(j.first)) {
     StepPart(j.first, j.fd, kHelperWindow);
-    BusyTick();
+    if (j.busyTick != nullptr) j.busyTick();
   }
   HelpersRunning(j, true);
   Combine(j);

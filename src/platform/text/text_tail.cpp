@@ -1,5 +1,7 @@
-// A text file's last lines found from its end backwards, as the reader
-// would read them from the top, for a page at the end without reading there.
+// The tail: the text's end found, then its line ends counted backwards a
+// block at a time.
+#include "platform/text/text_tail.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "platform/text/text_scan.h"
-#include "platform/text_file.h"
 
 namespace platform {
 
@@ -99,7 +100,8 @@ Backward CountBack(BackwardReader& r, std::uint64_t& end, std::size_t count, std
 
 }  // namespace
 
-bool FindLastLines(TextFile& f, std::size_t count, std::uint64_t limit, std::uint64_t& start) {
+bool FindLastLines(const LineReader& f, std::size_t count, std::uint64_t limit,
+                   std::uint64_t& start) {
   struct stat st;
   if (!IsOpen(f) || ::fstat(f.fd, &st) != 0 || count == 0) return false;
   BackwardReader reader{f.fd, {}};
