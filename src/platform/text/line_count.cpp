@@ -20,6 +20,7 @@
 #include <mutex>
 
 #include "platform/text/file_map.h"
+#include "platform/text/line_stop.h"
 #include "platform/text/text_scan.h"
 
 namespace platform {
@@ -107,7 +108,7 @@ void CountSpan(void* context) {
       return;
     }
     Mark(p, s.position + i + r.at);
-    p.afterCr = s.data[i + r.at] == '\r';
+    p.afterCr = s.data[i + r.at] == line_stop::kCr;
     i += r.at + 1;
   }
 }
@@ -139,7 +140,8 @@ void StepPart(Part& p, int fd, std::uint64_t bytes) {
   if (!p.started) {
     p.started = true;
     std::uint8_t before = 0;
-    if (p.begin > 0 && ReadByteAt(fd, p.begin - 1, before)) p.afterCr = before == '\r';
+    // A CR LF across the border: the part before counts it at its CR.
+    if (p.begin > 0 && ReadByteAt(fd, p.begin - 1, before)) p.afterCr = before == line_stop::kCr;
   }
   if (!p.mapTried) {
     p.mapTried = true;
@@ -284,12 +286,13 @@ bool JoinParts(LineCount::Job& j) {
 void Combine(LineCount::Job& j) {
   JoinHelpers(j);
   LineCountResult& r = j.result;
-  std::uint8_t last = '\n';
+  std::uint8_t last = line_stop::kLf;
   if (!JoinParts(j) || (r.end > r.from && !ReadByteAt(j.fd, r.end - 1, last))) {
     j.state = LineCountState::Failed;
     return;
   }
-  r.lines = r.ends + (r.end > r.from && last != '\r' && last != '\n' ? 1 : 0);
+  // A last line without a line end of its own counts too.
+  r.lines = r.ends + (r.end > r.from && !line_stop::IsLineEnd(last) ? 1 : 0);
   while (r.marks.size() > kMaxLineMarks) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < r.marks.size(); i += 2) r.marks[kept++] = r.marks[i];

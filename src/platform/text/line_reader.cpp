@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "platform/text/file_map.h"
+#include "platform/text/line_stop.h"
 #include "platform/text/line_text.h"
 #include "platform/text/text_scan.h"
 #include "platform/text/utf8.h"
@@ -114,25 +115,21 @@ bool Refill(LineReader& f) {
   }
 }
 
-bool IsLineStop(std::uint8_t c) {
-  return c == '\r' || c == '\n' || c == 26;
-}
-
 void Keep(std::string& kept, std::size_t keep, const std::uint8_t* from, const std::uint8_t* to) {
   const std::size_t room = keep - kept.size();
   const auto n = std::min(room, static_cast<std::size_t>(to - from));
   kept.append(reinterpret_cast<const char*>(from), n);
 }
 
-// Steps over the line end at the read position: CR with one LF after it, or
-// a lone LF. Ctrl-Z stays, so the file stays at its end.
+// Steps over the stop at the read position, a CR's LF in the next buffer
+// included. At a Ctrl-Z the reader stays, at the text's end.
 void PassLineEnd(LineReader& f) {
   LineReader::Buffer& b = *f.buffer;
   const std::uint8_t c = b.data[b.begin];
-  if (c == 26) return;
+  if (line_stop::EndsText(c)) return;
   ++b.begin;
-  if (c != '\r') return;
-  if ((b.begin < b.end || Refill(f)) && b.data[b.begin] == '\n') ++b.begin;
+  if (c != line_stop::kCr) return;
+  if ((b.begin < b.end || Refill(f)) && line_stop::IsCrLf(c, b.data[b.begin])) ++b.begin;
 }
 
 // The buffer emptied, the next read to start at `position`.
@@ -147,7 +144,7 @@ const std::uint8_t* PassLineBytes(const std::uint8_t* p, const std::uint8_t* end
   for (;;) {
     if (scan != nullptr) p = scan->FeedHigh(p, end);
     const std::uint8_t* stop = FindLineStopSoon(p, end, scan != nullptr && scan->valid);
-    if (stop == end || *stop < 0x80) return stop;
+    if (stop == end || *stop < line_stop::kFirstHigh) return stop;
     p = stop;  // a high byte, fed on the next round
   }
 }
@@ -227,20 +224,17 @@ std::size_t KeptBytes(std::size_t max) {
 }
 
 // The plain line at the read position of the buffer, taken without reading
-// the file: false when the line is not plain or its end (a CR LF included)
-// does not lie whole in the buffer, since a read would overwrite what the
-// view shows.
+// the file: false when the line is not plain or its stop is not whole in the
+// buffer, since a read would overwrite what the view shows.
 bool TakeBuffered(LineReader::Buffer& b, std::string_view& line) {
   const std::uint8_t* start = b.data.get() + b.begin;
   const std::uint8_t* end = b.data.get() + b.end;
   const std::uint8_t* stop = FindSpecialByteSoon(start, end);
-  if (stop == end || !IsLineStop(*stop) || (*stop == '\r' && stop + 1 == end)) return false;
+  if (stop == end || !line_stop::IsStop(*stop) || !line_stop::WholeStop(*stop, stop + 1 == end))
+    return false;
   line = std::string_view(reinterpret_cast<const char*>(start),
                           static_cast<std::size_t>(stop - start));
-  const std::uint8_t* next = stop;
-  if (*stop != 26) ++next;  // Ctrl-Z stays, so the file stays at its end
-  if (*stop == '\r' && *next == '\n') ++next;
-  b.begin = static_cast<std::size_t>(next - b.data.get());
+  b.begin = static_cast<std::size_t>(stop + line_stop::StopLength(stop) - b.data.get());
   return true;
 }
 
@@ -323,10 +317,10 @@ std::size_t TakePlainLines(LineReader& f, std::string_view* lines, std::size_t c
   std::size_t n = TakePlainLinesInBlocks(b.data.get(), b.begin, b.end, lines, count, atEnd);
   // The last lines of the buffer, where no whole block is left, one at a time;
   // the blocks may have stopped right at a Ctrl-Z.
-  atEnd = atEnd || (b.begin < b.end && b.data[b.begin] == 26);
+  atEnd = atEnd || (b.begin < b.end && line_stop::EndsText(b.data[b.begin]));
   while (!atEnd && n < count && b.begin < b.end && TakeBuffered(b, lines[n])) {
     ++n;
-    atEnd = b.begin < b.end && b.data[b.begin] == 26;
+    atEnd = b.begin < b.end && line_stop::EndsText(b.data[b.begin]);
   }
   return n;
 }
@@ -415,7 +409,7 @@ bool AtEof(LineReader& f) {
   if (!IsOpen(f)) return true;
   LineReader::Buffer& b = *f.buffer;
   if (b.begin == b.end && !Refill(f)) return true;
-  return b.data[b.begin] == 26;
+  return line_stop::EndsText(b.data[b.begin]);
 }
 
 std::uint64_t FilePosition(const LineReader& f) {
