@@ -1,9 +1,10 @@
 // Running programs: a program file started through the host, with the
 // vectors swapped around it; and DOS programs on Linux: telling a DOS
 // program from a Linux one by its first bytes, and running a DOS program or
-// batch file of the book in DOSBox, with the book's directory as drive C:. DOSBox gets its commands
-// as arguments (no shell), and its command line gets no name but a short DOS name checked here and
-// found in the book's directory.
+// batch file of the book in DOSBox, with the book's directory as drive C:.
+// DOSBox gets its commands as arguments (no shell), and its command line
+// gets no name but a short DOS name checked here and found in the book's
+// directory.
 #include "platform/dos_programs.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The last I/O result, kept until IoResult takes it.
 #include "platform/io_result.h"
 
 namespace platform {
