@@ -10,6 +10,10 @@
 namespace platform {
 namespace {
 
+void NoteNotOpen() {
+  RestoreIoResult(kIoFileNotOpen);
+}
+
 int IoCode(int error) {
   if (error == 0) return 0;
   return error == EACCES || error == EPERM ? kIoAccessDenied : kIoFileNotFound;
@@ -18,7 +22,7 @@ int IoCode(int error) {
 }  // namespace
 
 TextFile::TextFile() {
-  busyTick = &BusyTick;
+  hooks = ReaderHooks{&BusyTick, &NoteNotOpen, &ShowsCharacter};
 }
 
 void AssignFile(TextFile& f, std::string_view name) {
@@ -47,16 +51,6 @@ void CloseFile(TextFile& f) {
 
 bool StampOfName(std::string_view name, FileStamp& stamp) {
   return StampOfPath(ResolveDosName(name), stamp);
-}
-
-void ReadScreenLine(TextFile& f, std::size_t maxColumns, std::size_t textColumns,
-                    std::string& shown, std::string& text) {
-  if (!IsOpen(f)) NoteNotOpen();
-  ReadScreenLine(ReaderOf(f), maxColumns, textColumns, shown, text, &ShowsCharacter);
-}
-
-void NoteNotOpen() {
-  RestoreIoResult(kIoFileNotOpen);
 }
 
 }  // namespace platform

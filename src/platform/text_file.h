@@ -1,10 +1,11 @@
 // Text files as the disk operating system gave them: a file named first and
 // opened by a DOS name, each failure kept for IoResult. A TextFile is the
-// text engine's LineReader with its name; everything the engine does with a
-// reader (line_reader.h: plain lines and runs, positions, stamps;
-// text_tail.h: the last lines; line_count.h: the count) takes a TextFile as
-// it is. The reads below are the engine's, and on a file that is not open
-// they also leave kIoFileNotOpen for IoResult.
+// text engine's LineReader with its name, its hooks set for the program:
+// every read of line_reader.h (and text_tail.h, line_count.h) takes it as
+// it is, a read of a file that is not open leaves kIoFileNotOpen for
+// IoResult, long reads show the screen's progress (BusyTick), and a line
+// read for the screen shows a character as the terminal can
+// (ShowsCharacter).
 #pragma once
 
 #include <cstddef>
@@ -19,7 +20,6 @@
 
 namespace platform {
 
-// Its reads call the console's BusyTick.
 struct TextFile : LineReader {
   TextFile();
   std::string name;
@@ -40,47 +40,7 @@ void CloseFile(TextFile& f);
 // ResolveDosName); false when it names none.
 bool StampOfName(std::string_view name, FileStamp& stamp);
 
-// The reads of line_reader.h, each also noting a file that is not open.
-// ReadScreenLine shows a character as the terminal can (ShowsCharacter).
-void ReadScreenLine(TextFile& f, std::size_t maxColumns, std::size_t textColumns,
-                    std::string& shown, std::string& text);
-template <std::size_t N>
-void ReadLine(TextFile& f, FixedString<N>& out);
-// kIoFileNotOpen for IoResult.
-void NoteNotOpen();
-
-inline LineReader& ReaderOf(TextFile& f) {
-  return f;
-}
-inline void ReadLine(TextFile& f, std::size_t max, std::string& out) {
-  if (!IsOpen(f)) NoteNotOpen();
-  ReadLine(ReaderOf(f), max, out);
-}
-inline void ReadLineBytes(TextFile& f, std::size_t max, std::string& out) {
-  if (!IsOpen(f)) NoteNotOpen();
-  ReadLineBytes(ReaderOf(f), max, out);
-}
-inline void SkipLine(TextFile& f) {
-  if (!IsOpen(f)) NoteNotOpen();
-  SkipLine(ReaderOf(f));
-}
-inline std::uint64_t SkipLines(TextFile& f, std::uint64_t count) {
-  if (!IsOpen(f)) NoteNotOpen();
-  return SkipLines(ReaderOf(f), count);
-}
-inline bool AtEof(TextFile& f) {
-  if (!IsOpen(f)) NoteNotOpen();
-  return AtEof(ReaderOf(f));
-}
-inline void SeekFile(TextFile& f, std::uint64_t position) {
-  if (!IsOpen(f)) NoteNotOpen();
-  SeekFile(ReaderOf(f), position);
-}
-inline void StepBackTo(TextFile& f, std::uint64_t position) {
-  if (!IsOpen(f)) NoteNotOpen();
-  StepBackTo(ReaderOf(f), position);
-}
-
+// The next line into a fixed string, read in place where it is plain.
 template <std::size_t N>
 void ReadLine(TextFile& f, FixedString<N>& out) {
   std::string_view plain;

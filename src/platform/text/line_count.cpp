@@ -333,7 +333,7 @@ bool BeginLineCount(LineCount& c, const LineReader& f, std::uint64_t from, std::
   PrepareGuardedScans();
   auto job = std::make_unique<LineCount::Job>();
   job->fd = fd;
-  job->busyTick = f.busyTick;
+  job->busyTick = f.hooks.busyTick;
   job->size = stamp.size;
   job->result.stamp = stamp;
   job->result.from = from;

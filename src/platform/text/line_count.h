@@ -61,8 +61,8 @@ bool StepLineCount(LineCount& c, std::uint64_t bytes);
 // part, the one that comes next (for a count it completes at once), else
 // it only waits for them. Once only: a count spread already stays as it is.
 void SpreadLineCount(LineCount& c, int helpers, std::uint64_t minPartBytes, bool keepAPart);
-// Counts to the end on this thread, calling the reader's busyTick now and
-// then, and waits for the helpers.
+// Counts to the end on this thread, calling the busyTick hook of the reader
+// it began from now and then, and waits for the helpers.
 void FinishLineCount(LineCount& c);
 // Stops the helpers, waits for them and forgets the count.
 void EndLineCount(LineCount& c);

@@ -58,7 +58,18 @@ void CloseFd(LineReader& r) {
 }
 
 void Tick(const LineReader& r) {
-  if (r.busyTick != nullptr) r.busyTick();
+  if (r.hooks.busyTick != nullptr) r.hooks.busyTick();
+}
+
+// A read of a reader that is not open tells its owner.
+bool ReadyToRead(const LineReader& r) {
+  if (IsOpen(r)) return true;
+  if (r.hooks.closed != nullptr) r.hooks.closed();
+  return false;
+}
+
+bool ShowsNone(char32_t) {
+  return false;
 }
 
 // Whether a read would return at once. A file on a disk always reads; a
@@ -327,7 +338,7 @@ std::size_t TakePlainLines(LineReader& f, std::string_view* lines, std::size_t c
 
 void ReadLine(LineReader& f, std::size_t max, std::string& out) {
   out.clear();
-  if (!IsOpen(f)) return;
+  if (!ReadyToRead(f)) return;
   std::string_view plain;
   if (TakePlainLine(f, plain)) {
     out.assign(plain.substr(0, max));
@@ -339,10 +350,11 @@ void ReadLine(LineReader& f, std::size_t max, std::string& out) {
 }
 
 void ReadScreenLine(LineReader& f, std::size_t maxColumns, std::size_t textColumns,
-                    std::string& shown, std::string& text, CharacterShown shows) {
+                    std::string& shown, std::string& text) {
   shown.clear();
   text.clear();
-  if (!IsOpen(f)) return;
+  if (!ReadyToRead(f)) return;
+  const CharacterShown shows = f.hooks.shows != nullptr ? f.hooks.shows : &ShowsNone;
   std::string_view plain;
   if (TakePlainLine(f, plain)) {
     shown.assign(plain.substr(0, maxColumns));
@@ -368,18 +380,18 @@ void ReadScreenLine(LineReader& f, std::size_t maxColumns, std::size_t textColum
 
 void ReadLineBytes(LineReader& f, std::size_t max, std::string& out) {
   out.clear();
-  if (IsOpen(f)) ScanLine(f, max, out, nullptr);
+  if (ReadyToRead(f)) ScanLine(f, max, out, nullptr);
 }
 
 void SkipLine(LineReader& f) {
-  if (IsOpen(f)) ScanLine(f, 0, f.buffer->kept, nullptr);
+  if (ReadyToRead(f)) ScanLine(f, 0, f.buffer->kept, nullptr);
 }
 
 // As many SkipLine calls, without keeping anything of the lines: the line
 // ends are counted a buffer at a time. At a Ctrl-Z or the physical end the
 // rest of the skips would change nothing.
 std::uint64_t SkipLines(LineReader& f, std::uint64_t count) {
-  if (!IsOpen(f)) return 0;
+  if (!ReadyToRead(f)) return 0;
   LineReader::Buffer& b = *f.buffer;
   std::uint64_t left = count;
   bool afterCr = false;  // the read position is a line start
@@ -406,7 +418,7 @@ std::uint64_t SkipLines(LineReader& f, std::uint64_t count) {
 }
 
 bool AtEof(LineReader& f) {
-  if (!IsOpen(f)) return true;
+  if (!ReadyToRead(f)) return true;
   LineReader::Buffer& b = *f.buffer;
   if (b.begin == b.end && !Refill(f)) return true;
   return line_stop::EndsText(b.data[b.begin]);
@@ -417,7 +429,7 @@ std::uint64_t FilePosition(const LineReader& f) {
 }
 
 void StepBackTo(LineReader& f, std::uint64_t position) {
-  if (!IsOpen(f)) return;
+  if (!ReadyToRead(f)) return;
   LineReader::Buffer& b = *f.buffer;
   if (position >= b.offset && position - b.offset <= b.end) {
     b.begin = static_cast<std::size_t>(position - b.offset);
@@ -428,7 +440,7 @@ void StepBackTo(LineReader& f, std::uint64_t position) {
 
 // The buffer is dropped, so what is read after a seek is the file as it is now.
 void SeekFile(LineReader& f, std::uint64_t position) {
-  if (!IsOpen(f)) return;
+  if (!ReadyToRead(f)) return;
   LineReader::Buffer& b = *f.buffer;
   b.offset = position;
   b.begin = b.end = 0;

@@ -8,7 +8,8 @@
 // read.
 //
 // A reader that is not open reads nothing: an empty line, no plain line, at
-// its end. The DOS face (platform/text_file.h) adds names and I/O results.
+// its end; a read of it calls its `closed` hook. The DOS face
+// (platform/text_file.h) adds names and I/O results.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,19 @@
 
 namespace platform {
 
+// What a reader asks of whoever owns it; nothing where a hook is null. The
+// DOS face's TextFile sets all three.
+struct ReaderHooks {
+  // Called at each read of the file and now and then in a long line, so
+  // that long work can show its progress (the console's BusyTick).
+  void (*busyTick)() = nullptr;
+  // Called by a read that finds the reader not open (for an I/O result).
+  void (*closed)() = nullptr;
+  // Whether the terminal shows a character that code page 437 lacks, for
+  // ReadScreenLine; none is when null.
+  CharacterShown shows = nullptr;
+};
+
 struct LineReader {
   LineReader();
   ~LineReader();  // as CloseReader
@@ -31,10 +45,7 @@ struct LineReader {
   // The rest of a line longer than the buffer is passed in a mapping of the
   // file instead of being read into the buffer (tests compare both ways).
   bool skimsLongLines = true;
-  // Called at each read of the file and now and then in a long line, so
-  // that long work can show its progress (the console's BusyTick); none
-  // when null.
-  void (*busyTick)() = nullptr;
+  ReaderHooks hooks;
   struct Buffer;
   std::unique_ptr<Buffer> buffer;
 };
@@ -63,12 +74,12 @@ void CloseReader(LineReader& r);
 void ReadLine(LineReader& r, std::size_t max, std::string& out);
 // Reads the next line as the screen shows it: its first `maxColumns` columns
 // in `shown`, one code page 437 byte a column (a stand-in where a character
-// is shown as text, as `shows` allows); and for a UTF-8 line that holds more
-// than ASCII, in `text`, the line's own bytes behind its first `textColumns`
-// columns, empty otherwise. The screen's characters are made again from
-// `text` by DecodeLineChars.
+// is shown as text, as the hook `shows` allows); and for a UTF-8 line that
+// holds more than ASCII, in `text`, the line's own bytes behind its first
+// `textColumns` columns, empty otherwise. The screen's characters are made
+// again from `text` by DecodeLineChars.
 void ReadScreenLine(LineReader& r, std::size_t maxColumns, std::size_t textColumns,
-                    std::string& shown, std::string& text, CharacterShown shows);
+                    std::string& shown, std::string& text);
 // The next line when it reads as its own bytes and lies whole in the buffer
 // (no tab, control code or byte of 0x80 or more): a view of it, valid until
 // the file is next read or closed, with the file moved past the line. False,
