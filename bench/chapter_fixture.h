@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "kit/state.h"
-#include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/io_result.h"
+#include "platform/pool.h"
+#include "platform/text_file.h"
 #include "shell/state.h"
 #include "shell/window/line_window.h"
 #include "support/fake_host.h"

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "chapter_fixture.h"
-#include "platform/dos.h"
-#include "platform/line_count.h"
-#include "platform/processor.h"
+#include "platform/io_result.h"
+#include "platform/text/line_count.h"
+#include "platform/text/processor.h"
+#include "platform/text_file.h"
 
 namespace {
 

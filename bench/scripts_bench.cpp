@@ -16,7 +16,6 @@
 #include "chapter_fixture.h"
 #include "kit/state.h"
 #include "platform/console.h"
-#include "platform/dos.h"
 #include "shell/search.h"
 #include "shell/state.h"
 #include "shell/viewer.h"

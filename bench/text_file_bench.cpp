@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/text_scan.h"
+#include "platform/io_result.h"
+#include "platform/text/text_scan.h"
+#include "platform/text_file.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "chapter_fixture.h"
 #include "kit/state.h"
 #include "platform/console.h"
-#include "platform/dos.h"
 #include "platform/host.h"
 #include "shell/state.h"
 #include "shell/viewer.h"

@@ -8,6 +8,7 @@
 #include "fuzz_common.h"
 #include "kit/state.h"
 #include "platform/host.h"
+#include "platform/pool.h"
 #include "shell/config.h"
 #include "shell/state.h"
 #include "support/fake_host.h"

@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "fuzz_common.h"
-#include "platform/dos.h"
-#include "platform/line_count.h"
+#include "platform/io_result.h"
+#include "platform/text/line_count.h"
+#include "platform/text_file.h"
 
 namespace {
 

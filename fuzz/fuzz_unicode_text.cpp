@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/line_text.h"
-#include "platform/unicode.h"
-#include "platform/unicode_phrase.h"
-#include "platform/utf8.h"
+#include "platform/text/line_text.h"
+#include "platform/text/unicode.h"
+#include "platform/text/unicode_phrase.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 
 #include "fuzz_common.h"
 #include "kit/state.h"
-#include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/pool.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
 #include "shell/window/end_walk.h"

@@ -11,7 +11,7 @@
 
 #include "host/terminal_host.h"
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/printer.h"
 #include "shell/book_tools.h"
 #include "shell/command_line.h"
 #include "shell/main_menu.h"

@@ -11,10 +11,10 @@
 #include "kit/keys.h"
 #include "kit/state.h"
 #include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/line_text.h"
-#include "platform/unicode.h"
-#include "platform/utf8.h"
+#include "platform/text/cp437.h"
+#include "platform/text/line_text.h"
+#include "platform/text/unicode.h"
+#include "platform/text/utf8.h"
 
 namespace kit {
 namespace {

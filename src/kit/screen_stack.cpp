@@ -7,7 +7,7 @@
 
 #include "kit/state.h"
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/pool.h"
 
 namespace kit {
 namespace {

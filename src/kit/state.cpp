@@ -4,7 +4,7 @@
 
 #include "kit/keys.h"
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/process.h"
 
 namespace kit {
 

@@ -9,7 +9,7 @@
 
 #include "platform/fixed_string.h"
 #include "platform/one_based.h"
-#include "platform/screen_text.h"
+#include "platform/text/screen_text.h"
 
 namespace kit {
 

@@ -9,7 +9,7 @@
 
 #include "platform/host.h"
 #include "platform/pointer.h"
-#include "platform/screen_text.h"
+#include "platform/text/screen_text.h"
 
 namespace platform {
 namespace {

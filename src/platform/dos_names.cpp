@@ -1,13 +1,13 @@
 // DOS file names on Linux: '\' taken as '/', names matched case-blind where
 // they do not exist as written, and the search of a file along a list.
+#include "platform/dos_names.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include "platform/dos.h"
 
 namespace platform {
 namespace {

@@ -1,8 +1,12 @@
-// DOS programs on Linux: telling a DOS program from a Linux one by its first
-// bytes, and running a DOS program or batch file of the book in DOSBox, with
-// the book's directory as drive C:. DOSBox gets its commands as arguments (no
-// shell), and its command line gets no name but a short DOS name checked
-// here and found in the book's directory.
+// Running programs: a program file started through the host, with the
+// vectors swapped around it; and DOS programs on Linux: telling a DOS
+// program from a Linux one by its first bytes, and running a DOS program or
+// batch file of the book in DOSBox, with the book's directory as drive C:.
+// DOSBox gets its commands as arguments (no shell), and its command line
+// gets no name but a short DOS name checked here and found in the book's
+// directory.
+#include "platform/dos_programs.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,11 +16,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos_names.h"
 #include "platform/host.h"
+#include "platform/io_result.h"
+#include "platform/process.h"
 
 namespace platform {
 namespace {
+
+int swapCount = 0;
 
 // Letters a to z only, whatever the locale.
 char Upper(char c) {
@@ -119,6 +127,19 @@ std::vector<std::string> DosBoxArguments(const std::string& dosbox, const std::s
 }
 
 }  // namespace
+
+void SwapVectors() {
+  ++swapCount;
+}
+int SwapVectorsCount() {
+  return swapCount;
+}
+
+int Exec(const std::string& path, const std::string& tail) {
+  std::vector<std::string> argv{path};
+  if (!tail.empty()) argv.push_back(tail);
+  return CurrentHost().RunProgram(argv, nullptr);
+}
 
 bool IsDosProgram(const std::string& path) {
   if (EndsCaseBlind(path, ".EXE")) {

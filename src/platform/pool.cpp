@@ -1,12 +1,12 @@
 // The memory pool: one fixed 42000-byte arena, first fit, neighbours merged
 // on release. Blocks are aligned to 16 bytes.
+#include "platform/pool.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <map>
-
-#include "platform/dos.h"
 
 // Under AddressSanitizer the arena's free bytes are poisoned, so a read past
 // a block or after its release is reported like one on the heap.

@@ -1,10 +1,11 @@
 // The printer device: a job's bytes gathered in one buffer and handed to the
 // host a buffer at a time, so a chapter of short lines costs a host write per
 // 64 KiB rather than two per line.
+#include "platform/printer.h"
+
 #include <string>
 #include <string_view>
 
-#include "platform/dos.h"
 #include "platform/host.h"
 
 namespace platform {

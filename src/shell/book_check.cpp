@@ -16,8 +16,12 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "platform/dos.h"
-#include "platform/utf8.h"
+#include "platform/dos_names.h"
+#include "platform/dos_programs.h"
+#include "platform/io_result.h"
+#include "platform/process.h"
+#include "platform/text/utf8.h"
+#include "platform/text_file.h"
 #include "shell/book_directory.h"
 #include "shell/config.h"
 #include "shell/escaped_name.h"

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/dos.h"
+#include "platform/dos_names.h"
 #include "shell/book_directory.h"
 #include "shell/escaped_name.h"
 #include "shell/file_book.h"

@@ -14,7 +14,9 @@
 #include "kit/boxes.h"
 #include "kit/state.h"
 #include "kit/text_list.h"
-#include "platform/dos.h"
+#include "platform/dos_names.h"
+#include "platform/io_result.h"
+#include "platform/text_file.h"
 #include "shell/state.h"
 
 namespace shell {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kit/state.h"
-#include "platform/utf8.h"
+#include "platform/text/utf8.h"
 #include "shell/config.h"
 #include "shell/state.h"
 

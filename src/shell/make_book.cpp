@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/dos.h"
-#include "platform/utf8.h"
+#include "platform/dos_names.h"
+#include "platform/text/utf8.h"
 #include "shell/config.h"
 #include "shell/escaped_name.h"
 #include "shell/file_book.h"

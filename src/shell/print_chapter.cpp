@@ -16,8 +16,10 @@
 #include "kit/sound.h"
 #include "kit/state.h"
 #include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/utf8.h"
+#include "platform/io_result.h"
+#include "platform/printer.h"
+#include "platform/text/utf8.h"
+#include "platform/text_file.h"
 #include "shell/state.h"
 #include "shell/window/line_window.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
 #include "platform/fixed_string.h"
 #include "platform/one_based.h"
+#include "platform/text_file.h"
 
 namespace shell {
 

@@ -11,7 +11,7 @@
 
 #include "kit/state.h"
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/pool.h"
 #include "support/program.h"
 
 namespace {

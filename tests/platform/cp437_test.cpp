@@ -1,5 +1,5 @@
 // The code page 437 table and its reverse.
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/unicode.h"
+#include "platform/text/unicode.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 // The operating-system services: file search, the environment, programs and
 // halting.
-#include "platform/dos.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_names.h"
+#include "platform/dos_programs.h"
+#include "platform/process.h"
 #include "support/program.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // file cut short while mapped ends the scan that reads past its new end,
 // on any thread, and the program goes on; a SIGBUS that is no such read
 // still reaches the handler that was there before the guard.
-#include "platform/file_map.h"
+#include "platform/text/file_map.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

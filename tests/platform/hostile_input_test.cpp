@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos_names.h"
+#include "platform/io_result.h"
+#include "platform/text_file.h"
 #include "support/program.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // where the text ends, and marks true line ends with their numbers. A file
 // cut short while counted fails the count and nothing else; a count ended
 // early stops its helpers.
-#include "platform/line_count.h"
+#include "platform/text/line_count.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/io_result.h"
+#include "platform/text_file.h"
 #include "support/program.h"
 #include "support/recipe.h"
 

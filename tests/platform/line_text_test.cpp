@@ -3,14 +3,14 @@
 // shows it, double-width characters over two columns and never cut, combining
 // marks with their letter, a byte-order mark not shown, and the plain
 // stand-ins where the terminal cannot show a character.
-#include "platform/line_text.h"
+#include "platform/text/line_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/screen_text.h"
+#include "platform/text/screen_text.h"
 
 namespace {
 

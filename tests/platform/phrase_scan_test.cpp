@@ -2,7 +2,7 @@
 // are held (in 80 bytes), runs of text of every length with every copy of
 // the run scan, and upper-casing, on random mixed-case text with code page
 // 437 bytes among it.
-#include "platform/phrase_scan.h"
+#include "platform/text/phrase_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
 // The memory pool: 42000 bytes, first fit, neighbours merged on release.
+#include "platform/pool.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/dos.h"
 #include "support/program.h"
 
 namespace {

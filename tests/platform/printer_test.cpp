@@ -1,11 +1,12 @@
 // The printer device on the fake host: lines gathered into few large
 // writes, a slow printer waited on no longer than asked, and jobs that fail
 // or are cancelled never printed.
+#include "platform/printer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/dos.h"
 #include "support/program.h"
 
 namespace {

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/dos.h"
-#include "platform/line_text.h"
-#include "platform/unicode.h"
+#include "platform/io_result.h"
+#include "platform/text/cp437.h"
+#include "platform/text/line_text.h"
+#include "platform/text/unicode.h"
+#include "platform/text_file.h"
 #include "support/program.h"
 
 namespace {

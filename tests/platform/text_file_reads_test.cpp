@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/io_result.h"
+#include "platform/text_file.h"
 #include "support/program.h"
 #include "support/recipe.h"
 

@@ -1,5 +1,7 @@
 // The text-file reader: line ends, Ctrl-Z, maximums, tabs, opening rules,
 // positions, and files that change while they are open.
+#include "platform/text_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos_names.h"
+#include "platform/io_result.h"
 #include "support/program.h"
 
 namespace {

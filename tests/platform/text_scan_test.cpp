@@ -2,7 +2,7 @@
 // with the processor's bit count, AVX2) against byte-by-byte models, on
 // buffers of every kind of line end, bytes that are not plain, Ctrl-Z, and
 // scans cut at every count, start and buffer end.
-#include "platform/text_scan.h"
+#include "platform/text/text_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/processor.h"
+#include "platform/text/processor.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Phrases in any script against UTF-8 lines, compared by simple case folding
 // after canonical decomposition, hits on whole characters only; and the code
 // page 437 bytes by which the same phrase is looked for in other lines.
-#include "platform/unicode_phrase.h"
+#include "platform/text/unicode_phrase.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

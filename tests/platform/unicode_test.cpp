@@ -1,5 +1,5 @@
 // The Unicode properties the screen and the search rely on.
-#include "platform/unicode.h"
+#include "platform/text/unicode.h"
 
 #include <gtest/gtest.h>
 

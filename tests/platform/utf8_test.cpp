@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/dos.h"
+#include "platform/io_result.h"
+#include "platform/text/cp437.h"
+#include "platform/text_file.h"
 #include "support/program.h"
 
 namespace {

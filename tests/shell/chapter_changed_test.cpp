@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "kit/state.h"
-#include "platform/dos.h"
+#include "platform/io_result.h"
+#include "platform/pool.h"
+#include "platform/text_file.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
 #include "shell/window/end_walk.h"

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "kit/state.h"
-#include "platform/dos.h"
+#include "platform/io_result.h"
+#include "platform/text_file.h"
 #include "shell/state.h"
 #include "support/program.h"
 

@@ -19,7 +19,8 @@
 
 #include "kit/state.h"
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/pool.h"
+#include "platform/text_file.h"
 #include "shell/main_menu.h"
 #include "shell/state.h"
 #include "shell/window/line_window.h"

@@ -9,7 +9,9 @@
 
 #include "chapter_session.h"
 #include "kit/state.h"
-#include "platform/dos.h"
+#include "platform/io_result.h"
+#include "platform/pool.h"
+#include "platform/text_file.h"
 #include "shell/state.h"
 #include "shell/window/line_anchors.h"
 #include "shell/window/line_window.h"

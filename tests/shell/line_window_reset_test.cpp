@@ -6,7 +6,9 @@
 #include <string>
 
 #include "kit/state.h"
-#include "platform/dos.h"
+#include "platform/io_result.h"
+#include "platform/pool.h"
+#include "platform/text_file.h"
 #include "shell/state.h"
 #include "shell/viewer.h"
 #include "shell/window/end_walk.h"

@@ -13,7 +13,9 @@
 
 #include "kit/state.h"
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/io_result.h"
+#include "platform/pool.h"
+#include "platform/text_file.h"
 #include "shell/state.h"
 #include "shell/window/line_window.h"
 #include "support/program.h"

@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/text_file.h"
 
 namespace support {
 

@@ -9,7 +9,6 @@
 
 #include "kit/state.h"
 #include "platform/console.h"
-#include "platform/dos.h"
 #include "shell/main_menu.h"
 #include "shell/state.h"
 

@@ -3,7 +3,8 @@
 
 #include "kit/state.h"
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/pool.h"
+#include "platform/printer.h"
 #include "shell/state.h"
 
 namespace support {

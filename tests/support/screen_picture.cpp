@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 
 namespace support {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace host {
 namespace {

@@ -15,7 +15,7 @@
 #include "host/terminal/charset.h"
 #include "host/terminal/modes.h"
 #include "host/terminal/signals.h"
-#include "platform/unicode.h"
+#include "platform/text/unicode.h"
 
 namespace host {
 namespace {

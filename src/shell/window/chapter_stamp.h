@@ -3,7 +3,7 @@
 // tells whether the chapter has changed under it since.
 #pragma once
 
-#include "platform/dos.h"
+#include "platform/text_file.h"
 
 namespace shell {
 

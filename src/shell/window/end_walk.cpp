@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/text_file.h"
 #include "shell/state.h"
 #include "shell/window/line_window.h"
 #include "shell/window/look_ahead.h"

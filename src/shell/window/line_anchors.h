@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/line_count.h"
+#include "platform/text/line_count.h"
 
 namespace shell {
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/line_count.h"
-#include "platform/processor.h"
+#include "platform/text/line_count.h"
+#include "platform/text/processor.h"
+#include "platform/text_file.h"
 #include "shell/state.h"
 #include "shell/window/line_anchors.h"
 #include "shell/window/line_window.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/line_text.h"
+#include "platform/text/line_text.h"
+#include "platform/text_file.h"
 #include "shell/state.h"
 
 namespace shell {

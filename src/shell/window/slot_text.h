@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos.h"
+#include "platform/text_file.h"
 #include "shell/window/line_window.h"
 
 namespace shell {

@@ -1,5 +1,7 @@
-// A text file's last lines found from its end backwards, as the reader
-// would read them from the top, for a page at the end without reading there.
+// The tail: the text's end found, then its line ends counted backwards a
+// block at a time.
+#include "platform/text/text_tail.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/text_scan.h"
+#include "platform/text/line_stop.h"
+#include "platform/text/text_scan.h"
 
 namespace platform {
 
@@ -35,7 +37,7 @@ struct BackwardReader {
       return false;
     blockStart = from;
     blockEnd = to;
-    const void* z = std::memchr(block.data(), 26, n);
+    const void* z = std::memchr(block.data(), line_stop::kCtrlZ, n);
     firstCtrlZ =
         z != nullptr
             ? from + static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(z) - block.data())
@@ -51,6 +53,12 @@ struct BackwardReader {
     }
     return ::pread(fd, &c, 1, static_cast<off_t>(at)) == 1;
   }
+  // The bytes of the line end whose last byte, `last`, is at `at`.
+  std::uint64_t EndLengthAt(std::uint64_t at, std::uint8_t last) {
+    std::uint8_t before = 0;
+    if (line_stop::IsLineEnd(last) && at > 0 && !ByteAt(at - 1, before)) before = 0;
+    return line_stop::EndLengthBack(before, last);
+  }
 };
 
 // The line ends before the text's end `end`, counted from the back: the last
@@ -64,11 +72,7 @@ Backward CountBack(BackwardReader& r, std::uint64_t& end, std::size_t count, std
   if (end == 0) return Backward::TooFew;
   std::uint64_t hi = end;  // what lies before this is not counted yet
   // The last line's own end, if it has one.
-  if (hi > 0 && r.ByteAt(hi - 1, c) && (c == '\n' || c == '\r')) {
-    --hi;
-    std::uint8_t before = 0;
-    if (c == '\n' && hi > 0 && r.ByteAt(hi - 1, before) && before == '\r') --hi;
-  }
+  if (r.ByteAt(hi - 1, c)) hi -= r.EndLengthAt(hi - 1, c);
   // The line after the count-th line end found starts the last `count`.
   for (std::size_t found = 0; found < count;) {
     if (hi == 0) {  // the first line: it starts the file
@@ -91,15 +95,15 @@ Backward CountBack(BackwardReader& r, std::uint64_t& end, std::size_t count, std
       start = at + 1;
       return Backward::Found;
     }
-    hi = at;
-    if (*stop == '\n' && at > 0 && r.ByteAt(at - 1, c) && c == '\r') --hi;
+    hi = at + 1 - r.EndLengthAt(at, *stop);
   }
   return Backward::Found;
 }
 
 }  // namespace
 
-bool FindLastLines(TextFile& f, std::size_t count, std::uint64_t limit, std::uint64_t& start) {
+bool FindLastLines(const LineReader& f, std::size_t count, std::uint64_t limit,
+                   std::uint64_t& start) {
   struct stat st;
   if (!IsOpen(f) || ::fstat(f.fd, &st) != 0 || count == 0) return false;
   BackwardReader reader{f.fd, {}};

@@ -1,10 +1,10 @@
 // The baseline copies of the text scans (SSE2 where the build has it, and a
 // copy of the counting scans for a processor that counts bits itself), and
 // the choice of the copy in use.
-#include "platform/text_scan.h"
+#include "platform/text/text_scan.h"
 
-#include "platform/processor.h"
-#include "platform/text_scan_kernels.h"
+#include "platform/text/processor.h"
+#include "platform/text/text_scan_kernels.h"
 
 namespace platform {
 

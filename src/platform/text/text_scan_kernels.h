@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/text_scan.h"
+#include "platform/text/line_stop.h"
+#include "platform/text/text_scan.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,17 +18,14 @@
 namespace platform {
 namespace {
 
-constexpr std::uint8_t kCr = '\r';
-constexpr std::uint8_t kLf = '\n';
-constexpr std::uint8_t kCtrlZ = 26;
-constexpr std::uint8_t kFirstPlain = 27;
-
-inline bool IsLineStopByte(std::uint8_t c) {
-  return c == kCr || c == kLf || c == kCtrlZ;
-}
-inline bool IsSpecialByte(std::uint8_t c) {
-  return c < kFirstPlain || c >= 0x80;
-}
+// The byte classes of the line stop.
+using line_stop::IsSpecial;
+using line_stop::IsStop;
+using line_stop::kCr;
+using line_stop::kCtrlZ;
+using line_stop::kFirstHigh;
+using line_stop::kFirstPlain;
+using line_stop::kLf;
 
 // 64 bytes loaded once, asked for bit masks (bit i for byte i) of a value,
 // of the bytes that are not plain, and of those of 0x80 or more.
@@ -80,7 +78,8 @@ struct Sse2Block {
   std::uint64_t Stops(bool orHigh) const {
     const __m128i cr = _mm_set1_epi8(kCr), lf = _mm_set1_epi8(kLf);
     const __m128i eof = _mm_set1_epi8(static_cast<char>(kCtrlZ));
-    const __m128i high = orHigh ? _mm_set1_epi8(static_cast<char>(0x80)) : _mm_setzero_si128();
+    const __m128i high =
+        orHigh ? _mm_set1_epi8(static_cast<char>(kFirstHigh)) : _mm_setzero_si128();
     return Gather(v, [&](__m128i x) {
       const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf));
       return _mm_or_si128(_mm_or_si128(stops, _mm_cmpeq_epi8(x, eof)), _mm_and_si128(x, high));
@@ -101,12 +100,12 @@ struct ScalarBlock {
   std::uint64_t Equal(std::uint8_t c) const {
     return Gather([c](std::uint8_t x) { return x == c; });
   }
-  std::uint64_t Special() const { return Gather(IsSpecialByte); }
+  std::uint64_t Special() const { return Gather(IsSpecial); }
   std::uint64_t High() const {
-    return Gather([](std::uint8_t x) { return x >= 0x80; });
+    return Gather([](std::uint8_t x) { return x >= kFirstHigh; });
   }
   std::uint64_t Stops(bool orHigh) const {
-    return Gather([orHigh](std::uint8_t x) { return IsLineStopByte(x) || (orHigh && x >= 0x80); });
+    return Gather([orHigh](std::uint8_t x) { return IsStop(x) || (orHigh && x >= kFirstHigh); });
   }
   bool MayStop(bool orHigh) const { return Stops(orHigh) != 0; }
   bool MayStopWith(const ScalarBlock& next, bool orHigh) const {
@@ -155,7 +154,7 @@ __attribute__((always_inline)) inline const std::uint8_t* FindLineStopWith(const
   }
 #endif
   for (; p < end; ++p) {
-    if (IsLineStopByte(*p) || (orHigh && *p >= 0x80)) return p;
+    if (IsStop(*p) || (orHigh && *p >= kFirstHigh)) return p;
   }
   return end;
 }
@@ -174,7 +173,7 @@ __attribute__((always_inline)) inline const std::uint8_t* FindSpecialWith(const 
   }
 #endif
   for (; p < end; ++p) {
-    if (IsSpecialByte(*p)) return p;
+    if (IsSpecial(*p)) return p;
   }
   return end;
 }
@@ -188,7 +187,7 @@ __attribute__((always_inline)) inline const std::uint8_t* FindLastLineStopWith(
   }
   while (end > p) {
     --end;
-    if (IsLineStopByte(*end)) return end;
+    if (IsStop(*end)) return end;
   }
   return nullptr;
 }
@@ -198,12 +197,12 @@ inline LineEndCount CountTail(const std::uint8_t* data, std::size_t i, std::size
                               std::uint64_t limit, bool afterCr, LineEndCount r) {
   for (; i < n; ++i) {
     const std::uint8_t c = data[i];
-    if (c == kCtrlZ) {
+    if (line_stop::EndsText(c)) {
       r.at = i;
       r.ctrlZ = true;
       return r;
     }
-    const bool ends = c == kCr || (c == kLf && !afterCr);
+    const bool ends = line_stop::EndsLine(c, afterCr);
     afterCr = c == kCr;
     if (ends && ++r.ends == limit) {
       r.at = i;
@@ -216,9 +215,8 @@ inline LineEndCount CountTail(const std::uint8_t* data, std::size_t i, std::size
   return r;
 }
 
-// A block's line ends are a CR, or an LF whose byte before is no CR (the one
-// before the block's first byte comes in as `carry`); those after a Ctrl-Z
-// do not count.
+// A block's line ends, the CR before its first byte coming in as `carry`;
+// those after a Ctrl-Z do not count.
 template <typename B>
 __attribute__((always_inline)) inline LineEndCount CountLineEndsWith(const std::uint8_t* data,
                                                                      std::size_t n,
@@ -231,8 +229,8 @@ __attribute__((always_inline)) inline LineEndCount CountLineEndsWith(const std::
     const B b(data + i);
     const std::uint64_t cr = b.Equal(kCr);
     const std::uint64_t eof = b.Equal(kCtrlZ);
-    std::uint64_t ends = cr | (b.Equal(kLf) & ~((cr << 1) | carry));
-    if (eof != 0) ends &= (eof & (0 - eof)) - 1;
+    std::uint64_t ends =
+        line_stop::BeforeTextEnd(line_stop::LineEndBits(cr, b.Equal(kLf), carry), eof);
     const auto k = static_cast<std::uint64_t>(__builtin_popcountll(ends));
     if (k >= limit - r.ends) {
       for (std::uint64_t pass = limit - r.ends - 1; pass > 0; --pass) ends &= ends - 1;
@@ -257,11 +255,11 @@ inline void TakeSpecial(const std::uint8_t* data, std::size_t end, std::size_t a
                         std::uint64_t count, RunScan& r) {
   if (at < r.runEnd) return;  // the LF of a CR LF already taken
   const std::uint8_t c = data[at];
-  if ((c != kCr && c != kLf) || (c == kCr && at + 1 == end)) {
+  if (!line_stop::IsLineEnd(c) || !line_stop::WholeStop(c, at + 1 == end)) {
     r.stopped = true;
     return;
   }
-  r.runEnd = at + 1 + (c == kCr && data[at + 1] == kLf ? 1 : 0);
+  r.runEnd = at + line_stop::StopLength(data + at);
   r.stopped = ++r.lines == count;
 }
 
@@ -278,13 +276,13 @@ __attribute__((always_inline)) inline RunScan ScanPlainRunWith(const std::uint8_
     const std::uint64_t cr = b.Equal(kCr);
     const std::uint64_t lf = b.Equal(kLf);
     if (r.pos < r.runEnd) special &= ~std::uint64_t{0} << (r.runEnd - r.pos);  // a CR's LF
-    const std::uint64_t ends = (cr | (lf & ~(cr << 1))) & special;
+    const std::uint64_t ends = line_stop::LineEndBits(cr, lf, 0) & special;
     const bool whole = (special & ~(cr | lf)) == 0 && p[63] != kCr;
     const auto n = static_cast<std::uint64_t>(__builtin_popcountll(ends));
     if (whole && r.lines + n < count) {
       if (n > 0) {
         const std::size_t last = r.pos + 63 - static_cast<std::size_t>(__builtin_clzll(ends));
-        r.runEnd = last + 1 + (data[last] == kCr && data[last + 1] == kLf ? 1 : 0);
+        r.runEnd = last + line_stop::StopLength(data + last);
       }
       r.lines += n;
       r.pos += 64;
@@ -295,7 +293,7 @@ __attribute__((always_inline)) inline RunScan ScanPlainRunWith(const std::uint8_
     if (!r.stopped) r.pos += 64;
   }
   for (; !r.stopped && r.pos < end; ++r.pos) {
-    if (IsSpecialByte(data[r.pos])) TakeSpecial(data, end, r.pos, count, r);
+    if (IsSpecial(data[r.pos])) TakeSpecial(data, end, r.pos, count, r);
   }
   return r;
 }
@@ -321,23 +319,21 @@ __attribute__((always_inline)) inline std::size_t TakePlainLinesWith(
     }
     const std::size_t stop = base + static_cast<std::size_t>(__builtin_ctzll(bits));
     const std::uint8_t c = data[stop];
-    if (!IsLineStopByte(c) || (c == kCr && stop + 1 == end)) break;
-    if (c == kCtrlZ && stop == pos) {  // a Ctrl-Z where a line would start: no line
+    if (!IsStop(c) || !line_stop::WholeStop(c, stop + 1 == end)) break;
+    if (line_stop::EndsText(c) && stop == pos) {  // where a line would start: no line
       atEnd = true;
       break;
     }
     lines[n++] = std::string_view(reinterpret_cast<const char*>(data + pos), stop - pos);
     bits &= bits - 1;
-    if (c == kCtrlZ) {  // Ctrl-Z stays, so the file stays at its end
+    if (line_stop::EndsText(c)) {  // the reader stays at the text's end
       pos = stop;
       atEnd = true;
       break;
     }
-    pos = stop + 1;
-    if (c == kCr && data[pos] == kLf) {
-      ++pos;
-      if (pos - 1 - base < 64) bits &= bits - 1;  // the LF is the next special byte
-    }
+    pos = stop + line_stop::StopLength(data + stop);
+    // A CR LF's LF is the next special byte, where the block holds it.
+    if (pos - stop == 2 && pos - 1 - base < 64) bits &= bits - 1;
   }
   begin = pos;
   return n;

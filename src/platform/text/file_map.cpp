@@ -2,7 +2,7 @@
 // while mapped jumps back out of the scan that made it, on the thread that
 // made it. The handler is the program's only one for SIGBUS; it hands every
 // other SIGBUS to the one that was there before it.
-#include "platform/file_map.h"
+#include "platform/text/file_map.h"
 
 #include <pthread.h>
 #include <setjmp.h>

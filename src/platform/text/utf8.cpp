@@ -1,12 +1,12 @@
 // The per-line UTF-8 check and the decoding of a line into screen characters.
-#include "platform/utf8.h"
+#include "platform/text/utf8.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/line_text.h"
+#include "platform/text/cp437.h"
+#include "platform/text/line_text.h"
 
 namespace platform {
 namespace {

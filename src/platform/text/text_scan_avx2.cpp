@@ -1,12 +1,12 @@
 // The text scans with AVX2: two loads to a block of 64 bytes. This unit alone
 // is built for AVX2 (see CMakeLists.txt); its copy is only chosen where the
 // processor has it.
-#include "platform/text_scan.h"
+#include "platform/text/text_scan.h"
 
 #if defined(FOLIO_HAVE_AVX2_SCAN)
 #include <immintrin.h>
 
-#include "platform/text_scan_kernels.h"
+#include "platform/text/text_scan_kernels.h"
 
 namespace platform {
 namespace {
@@ -50,7 +50,7 @@ struct Avx2Block {
     const __m256i cr = _mm256_set1_epi8(kCr), lf = _mm256_set1_epi8(kLf);
     const __m256i eof = _mm256_set1_epi8(static_cast<char>(kCtrlZ));
     const __m256i high =
-        orHigh ? _mm256_set1_epi8(static_cast<char>(0x80)) : _mm256_setzero_si256();
+        orHigh ? _mm256_set1_epi8(static_cast<char>(kFirstHigh)) : _mm256_setzero_si256();
     const auto stops = [&](__m256i x) {
       const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(x, cr), _mm256_cmpeq_epi8(x, lf));
       return _mm256_or_si256(_mm256_or_si256(ends, _mm256_cmpeq_epi8(x, eof)),

@@ -1,12 +1,12 @@
 // The code page 437 table and its reverse.
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
 
-#include "platform/unicode.h"
+#include "platform/text/unicode.h"
 
 namespace platform {
 namespace {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/text/line_reader.h"
 
 namespace platform {
 
@@ -51,7 +51,7 @@ struct LineCount {
 // multiples of a doubled `every`, once they would be too many); on helper
 // threads as many, spaced alike from each part's own start. False, with no
 // count, when the file cannot be counted (not open, or smaller than `from`).
-bool BeginLineCount(LineCount& c, const TextFile& f, std::uint64_t from, std::uint64_t every,
+bool BeginLineCount(LineCount& c, const LineReader& f, std::uint64_t from, std::uint64_t every,
                     std::uint64_t phase);
 // Counts about `bytes` more on this thread (when its part is counted,
 // waits a little for the helpers instead). True while the count runs.
@@ -61,7 +61,8 @@ bool StepLineCount(LineCount& c, std::uint64_t bytes);
 // part, the one that comes next (for a count it completes at once), else
 // it only waits for them. Once only: a count spread already stays as it is.
 void SpreadLineCount(LineCount& c, int helpers, std::uint64_t minPartBytes, bool keepAPart);
-// Counts to the end on this thread and waits for the helpers.
+// Counts to the end on this thread, calling the busyTick hook of the reader
+// it began from now and then, and waits for the helpers.
 void FinishLineCount(LineCount& c);
 // Stops the helpers, waits for them and forgets the count.
 void EndLineCount(LineCount& c);

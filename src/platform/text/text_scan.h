@@ -4,15 +4,15 @@
 // lines, line ends found from the back). Each scan is built for the baseline
 // processor (SSE2 where the build has it, with a copy for the processor's
 // bit count) and, in a unit of its own, with AVX2; the copy in use is chosen
-// once, by what the processor has.
-//
-// A line ends at a CR (with one LF right after it), at a lone LF, or at a
-// Ctrl-Z, which also ends the file. A byte from 27 to 127 is plain.
+// once, by what the processor has. What stops a line, and which bytes are
+// plain, is line_stop.h's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "platform/text/line_stop.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -91,7 +91,8 @@ const TextScanCopy& TextScanInUse();
 #if defined(__SSE2__)
 inline const std::uint8_t* FindLineStopSoon(const std::uint8_t* p, const std::uint8_t* end,
                                             bool orHigh) {
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8(26);
+  const __m128i cr = _mm_set1_epi8(line_stop::kCr), lf = _mm_set1_epi8(line_stop::kLf);
+  const __m128i eof = _mm_set1_epi8(line_stop::kCtrlZ);
   const int highMask = orHigh ? 0xFFFF : 0;
   for (int k = 0; k < 8 && end - p >= 16; ++k, p += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -105,7 +106,7 @@ inline const std::uint8_t* FindLineStopSoon(const std::uint8_t* p, const std::ui
 
 inline const std::uint8_t* FindSpecialByteSoon(const std::uint8_t* p, const std::uint8_t* end) {
   // As signed bytes those of 0x80 or more are negative: one compare finds both kinds.
-  const __m128i limit = _mm_set1_epi8(27);
+  const __m128i limit = _mm_set1_epi8(line_stop::kFirstPlain);
   for (int k = 0; k < 8 && end - p >= 16; ++k, p += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const int mask = _mm_movemask_epi8(_mm_cmplt_epi8(v, limit));

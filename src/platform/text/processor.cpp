@@ -1,4 +1,4 @@
-#include "platform/processor.h"
+#include "platform/text/processor.h"
 
 #include <sched.h>
 

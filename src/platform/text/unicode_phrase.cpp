@@ -1,8 +1,8 @@
-#include "platform/unicode_phrase.h"
+#include "platform/text/unicode_phrase.h"
 
-#include "platform/cp437.h"
-#include "platform/unicode.h"
-#include "platform/utf8.h"
+#include "platform/text/cp437.h"
+#include "platform/text/unicode.h"
+#include "platform/text/utf8.h"
 
 namespace platform {
 namespace {

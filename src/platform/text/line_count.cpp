@@ -4,7 +4,7 @@
 // pread where the file cannot be mapped) and its line ends marked now and
 // then. Each part is written by its own thread only; the calling thread
 // reads a helper's part once the helper has been joined.
-#include "platform/line_count.h"
+#include "platform/text/line_count.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -19,9 +19,9 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/console.h"
-#include "platform/file_map.h"
-#include "platform/text_scan.h"
+#include "platform/text/file_map.h"
+#include "platform/text/line_stop.h"
+#include "platform/text/text_scan.h"
 
 namespace platform {
 namespace {
@@ -108,7 +108,7 @@ void CountSpan(void* context) {
       return;
     }
     Mark(p, s.position + i + r.at);
-    p.afterCr = s.data[i + r.at] == '\r';
+    p.afterCr = s.data[i + r.at] == line_stop::kCr;
     i += r.at + 1;
   }
 }
@@ -140,7 +140,8 @@ void StepPart(Part& p, int fd, std::uint64_t bytes) {
   if (!p.started) {
     p.started = true;
     std::uint8_t before = 0;
-    if (p.begin > 0 && ReadByteAt(fd, p.begin - 1, before)) p.afterCr = before == '\r';
+    // A CR LF across the border: the part before counts it at its CR.
+    if (p.begin > 0 && ReadByteAt(fd, p.begin - 1, before)) p.afterCr = before == line_stop::kCr;
   }
   if (!p.mapTried) {
     p.mapTried = true;
@@ -163,6 +164,7 @@ void StepPart(Part& p, int fd, std::uint64_t bytes) {
 
 struct LineCount::Job {
   int fd = -1;
+  void (*busyTick)() = nullptr;  // the reader's
   std::uint64_t size = 0;
   LineCountState state = LineCountState::Running;
   LineCountResult result;
@@ -284,12 +286,13 @@ bool JoinParts(LineCount::Job& j) {
 void Combine(LineCount::Job& j) {
   JoinHelpers(j);
   LineCountResult& r = j.result;
-  std::uint8_t last = '\n';
+  std::uint8_t last = line_stop::kLf;
   if (!JoinParts(j) || (r.end > r.from && !ReadByteAt(j.fd, r.end - 1, last))) {
     j.state = LineCountState::Failed;
     return;
   }
-  r.lines = r.ends + (r.end > r.from && last != '\r' && last != '\n' ? 1 : 0);
+  // A last line without a line end of its own counts too.
+  r.lines = r.ends + (r.end > r.from && !line_stop::IsLineEnd(last) ? 1 : 0);
   while (r.marks.size() > kMaxLineMarks) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < r.marks.size(); i += 2) r.marks[kept++] = r.marks[i];
@@ -320,7 +323,7 @@ LineCount::~LineCount() {
   EndLineCount(*this);
 }
 
-bool BeginLineCount(LineCount& c, const TextFile& f, std::uint64_t from, std::uint64_t every,
+bool BeginLineCount(LineCount& c, const LineReader& f, std::uint64_t from, std::uint64_t every,
                     std::uint64_t phase) {
   EndLineCount(c);
   FileStamp stamp;
@@ -330,6 +333,7 @@ bool BeginLineCount(LineCount& c, const TextFile& f, std::uint64_t from, std::ui
   PrepareGuardedScans();
   auto job = std::make_unique<LineCount::Job>();
   job->fd = fd;
+  job->busyTick = f.hooks.busyTick;
   job->size = stamp.size;
   job->result.stamp = stamp;
   job->result.from = from;
@@ -384,7 +388,7 @@ void FinishLineCount(LineCount& c) {
   LineCount::Job& j = *c.job;
   while (PartLeft(j.first)) {
     StepPart(j.first, j.fd, kHelperWindow);
-    BusyTick();
+    if (j.busyTick != nullptr) j.busyTick();
   }
   HelpersRunning(j, true);
   Combine(j);

@@ -1,12 +1,12 @@
 // The phrase run scan with AVX2: two loads for each of the 64 starting
 // places' first and last characters. This unit alone is built for AVX2 (see
 // CMakeLists.txt); its copy is only chosen where the processor has it.
-#include "platform/phrase_scan.h"
+#include "platform/text/phrase_scan.h"
 
 #if defined(FOLIO_HAVE_AVX2_SCAN)
 #include <immintrin.h>
 
-#include "platform/phrase_scan_kernels.h"
+#include "platform/text/phrase_scan_kernels.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/unicode.h"
+#include "platform/text/unicode.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/unicode_data.h"
+#include "platform/text/unicode_data.h"
 
 namespace platform::unicode {
 namespace {

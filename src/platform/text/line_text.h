@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen_text.h"
+#include "platform/text/screen_text.h"
 
 namespace platform {
 

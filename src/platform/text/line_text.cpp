@@ -1,10 +1,10 @@
-#include "platform/line_text.h"
+#include "platform/text/line_text.h"
 
 #include <algorithm>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/unicode.h"
+#include "platform/text/cp437.h"
+#include "platform/text/unicode.h"
 
 namespace platform {
 namespace {

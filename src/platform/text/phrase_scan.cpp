@@ -1,12 +1,12 @@
 // The phrase scans' baseline copies (SSE2 where the build has it), their
 // plain references, and the choice of the run scan in use.
-#include "platform/phrase_scan.h"
+#include "platform/text/phrase_scan.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/phrase_scan_kernels.h"
-#include "platform/processor.h"
+#include "platform/text/phrase_scan_kernels.h"
+#include "platform/text/processor.h"
 
 namespace platform {
 
