@@ -263,7 +263,8 @@ void ScanForPhrase() {
   LineWindowRecord& w = LineWindow;
   const Phrase phrase = PhraseOfAnswer();
   w.current = 1;
-  while (w.current <= w.last) {
+  // A window rebuilt under the scan (the chapter changed) may hold no line.
+  while (w.current >= 1 && w.current <= w.last) {
     if (SlotHoldsPhrase(w.current, phrase) && !ShowHitAndAsk()) return;
     ++w.current;
     if (w.current > kShiftAbove) {

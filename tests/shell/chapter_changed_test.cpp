@@ -386,4 +386,38 @@ std::vector<ChangeCase> Cases() {
 INSTANTIATE_TEST_SUITE_P(Cases, ChapterChanged, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A chapter emptied while a search's scan passes it: the window rebuilt in
+// the scan's forward shift holds no line, and the scan ends there with
+// "Nothing found." instead of reading the slot before the first.
+TEST(ChapterChangedInASearch, EmptiedUnderTheScanEndsIt) {
+  support::TempDir dir;
+  ChangeHost host;
+  platform::SetHost(&host);
+  support::ResetProgramState();
+  kit::KitStartup();
+  kit::SoundOn = 0;
+  dir.Write(kName, Lines(1, 2000));
+  host.KeysAt(1000, "S");
+  host.KeysAt(2000, "zz");
+  host.KeysAt(3000, "\r");
+  host.KeysAt(5000, "x");
+  host.KeysAt(6000, "\x1b");
+  // Emptied while the search box waits for its Enter, after the search's
+  // reload from the top: the scan's first shift finds the change.
+  host.due = [&host](int timeoutMs) { return timeoutMs < 0 && host.now >= 2000; };
+  host.change = [] { std::filesystem::resize_file(kName, 0); };
+  platform::AssignFile(shell::ChapterFile, kName);
+  platform::ResetFile(shell::ChapterFile);
+  ASSERT_EQ(platform::IoResult(), 0);
+  LineWindow.lines = static_cast<shell::LineSlot*>(platform::GetMem(shell::kLineBlockBytes));
+  shell::FirstScreenPending = 1;
+  kit::LastKey = kit::NoKeyMark;
+  ASSERT_FALSE(support::RunUntilScriptEnds(shell::ViewChapter)) << "the viewer did not end";
+  EXPECT_TRUE(host.changed);
+  EXPECT_EQ(LineWindow.last, 0);
+  EXPECT_EQ(LineWindow.current, 0);
+  shell::ResetShellState();
+  platform::SetHost(nullptr);
+}
+
 }  // namespace
